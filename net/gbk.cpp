@@ -1,0 +1,71 @@
+#include "net/gbk.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace qinglan::net {
+namespace {
+
+// Converts with iconv; an unconvertible input sequence of `skip` bytes is
+// replaced by `replacement` and the conversion goes on.
+std::string convert(const char* to, const char* from, std::string_view in,
+                    std::string_view replacement, std::size_t skip) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+  std::string out;
+  std::vector<char> buf(4 * in.size() + 16);
+  char* src = const_cast<char*>(in.data());
+  std::size_t srcLeft = in.size();
+  while (srcLeft > 0) {
+    char* dst = buf.data();
+    std::size_t dstLeft = buf.size();
+    std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(buf.data(), dst);
+    if (r != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    // EILSEQ or EINVAL (truncated sequence at the end): replace and skip.
+    out.append(replacement);
+    std::size_t n = std::min(skip, srcLeft);
+    src += n;
+    srcLeft -= n;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  return out;
+}
+
+std::size_t utf8_sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+}  // namespace
+
+std::string utf8_to_gbk(std::string_view utf8) {
+  // iconv cannot tell how long a bad UTF-8 sequence is; convert per character
+  // run so that one unconvertible character costs exactly one '?'.
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    std::size_t j = i;
+    while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
+    out.append(utf8.substr(i, j - i));
+    if (j == utf8.size()) break;
+    std::size_t n = std::min(utf8_sequence_length(static_cast<unsigned char>(utf8[j])),
+                             utf8.size() - j);
+    out += convert("GBK", "UTF-8", utf8.substr(j, n), "?", n);
+    i = j + n;
+  }
+  return out;
+}
+
+std::string gbk_to_utf8(std::string_view gbk) {
+  return convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD", 1);
+}
+
+}  // namespace qinglan::net

@@ -1,0 +1,120 @@
+#include "tests/support/fake_window_model.h"
+
+namespace qinglan::testing {
+
+const char* propertyName(ui::Property p) {
+  using P = ui::Property;
+  switch (p) {
+    case P::Caption: return "Caption";
+    case P::Content: return "Content";
+    case P::Left: return "Left";
+    case P::Top: return "Top";
+    case P::Width: return "Width";
+    case P::Height: return "Height";
+    case P::Font: return "Font";
+    case P::Checked: return "Checked";
+    case P::Picture: return "Picture";
+    case P::MousePointer: return "MousePointer";
+    case P::Position: return "Position";
+    case P::Interval: return "Interval";
+    case P::Selection: return "Selection";
+    case P::Address: return "Address";
+    case P::StatusText: return "StatusText";
+  }
+  return "?";
+}
+
+std::string describe(const ui::Value& v) {
+  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  if (auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
+  if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+  if (auto* f = std::get_if<ui::Font>(&v)) return "font(" + f->face + "," + std::to_string(f->height) + ")";
+  if (auto* bytes = std::get_if<ui::Bytes>(&v)) return "bytes(" + std::to_string(bytes->size()) + ")";
+  return "(empty)";
+}
+
+bool FakeWindowModel::loadWindow(std::string_view window, bool modal) {
+  log.push_back("load " + std::string(window) + (modal ? " modal" : ""));
+  bool fresh = openWindows.insert(std::string(window)).second;
+  if (fresh && onCreate) onCreate(window);
+  return true;
+}
+
+ui::Value FakeWindowModel::read(std::string_view window, std::string_view control,
+                                ui::Property p) {
+  auto it = props.find({std::string(window), std::string(control), p});
+  return it == props.end() ? ui::Value{} : it->second;
+}
+
+void FakeWindowModel::write(std::string_view window, std::string_view control, ui::Property p,
+                            const ui::Value& v) {
+  log.push_back("write " + std::string(window) + "/" + std::string(control) + " " +
+                propertyName(p) + "=" + describe(v));
+  props[{std::string(window), std::string(control), p}] = v;
+}
+
+void FakeWindowModel::setStatusText(std::string_view window, std::string_view statusBar,
+                                    int part, std::string_view text) {
+  log.push_back("status " + std::string(window) + "/" + std::string(statusBar) + " " +
+                std::to_string(part) + " " + std::string(text));
+  statusParts[{std::string(window), std::string(statusBar)}][part] = std::string(text);
+}
+
+int FakeWindowModel::messageBox(std::string_view text, ui::Buttons buttons) {
+  log.push_back("messageBox " + std::string(text) +
+                (buttons == ui::Buttons::OkCancel ? "|OkCancel" : ""));
+  if (onMessageBox) onMessageBox(text);
+  if (answers.empty()) return ui::kOk;
+  int a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+void FakeWindowModel::playSound(std::span<const std::uint8_t>) {
+  log.push_back("sound");
+  ++soundsPlayed;
+}
+
+void FakeWindowModel::addListItem(std::string_view window, std::string_view listBox,
+                                  std::string_view text) {
+  log.push_back("addItem " + std::string(window) + "/" + std::string(listBox) + " " +
+                std::string(text));
+  listItems[{std::string(window), std::string(listBox)}].push_back(std::string(text));
+}
+
+void FakeWindowModel::deleteListItem(std::string_view window, std::string_view listBox,
+                                     int index) {
+  log.push_back("deleteItem " + std::string(window) + "/" + std::string(listBox) + " " +
+                std::to_string(index));
+  auto& items = listItems[{std::string(window), std::string(listBox)}];
+  if (index >= 0 && index < static_cast<int>(items.size())) items.erase(items.begin() + index);
+}
+
+ui::NativeHandle FakeWindowModel::nativeHandle(std::string_view, std::string_view) {
+  return 0x1234;
+}
+
+void FakeWindowModel::endProgram() {
+  log.push_back("endProgram");
+  throw ProgramEnded();
+}
+
+int FakeWindowModel::textHeight(std::string_view, std::string_view, std::string_view) {
+  return textHeightValue;
+}
+
+std::vector<std::string> FakeWindowModel::messages() const {
+  std::vector<std::string> out;
+  for (const auto& line : log)
+    if (line.rfind("messageBox ", 0) == 0) out.push_back(line.substr(11));
+  return out;
+}
+
+std::vector<std::string> FakeWindowModel::logged(std::string_view prefix) const {
+  std::vector<std::string> out;
+  for (const auto& line : log)
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  return out;
+}
+
+}  // namespace qinglan::testing
