@@ -15,8 +15,12 @@ struct Parent {
   int page = -1;
 };
 inline constexpr Parent client{};
-inline constexpr Parent in(std::string_view group) { return {group, -1}; }
-inline constexpr Parent onPage(std::string_view tab, int page) { return {tab, page}; }
+inline constexpr Parent in(std::string_view group) {
+  return {group, -1};
+}
+inline constexpr Parent onPage(std::string_view tab, int page) {
+  return {tab, page};
+}
 
 struct Modifier {
   std::function<void(ControlDesc&)> apply;
@@ -45,10 +49,10 @@ inline ControlDesc control(Kind kind, std::string_view name, Parent parent, Geom
   return c;
 }
 
-#define QINGLAN_KIND_BUILDER(fn, kind)                                                   \
-  inline ControlDesc fn(std::string_view name, Parent parent, Geometry rect,            \
-                        std::string_view text = {}) {                                   \
-    return control(Kind::kind, name, parent, rect, text);                               \
+#define QINGLAN_KIND_BUILDER(fn, kind)                                       \
+  inline ControlDesc fn(std::string_view name, Parent parent, Geometry rect, \
+                        std::string_view text = {}) {                        \
+    return control(Kind::kind, name, parent, rect, text);                    \
   }
 QINGLAN_KIND_BUILDER(editBox, EditBox)
 QINGLAN_KIND_BUILDER(label, Label)
@@ -81,11 +85,21 @@ inline const Modifier textRed{[](ControlDesc& c) { c.textColor = kRed; }};
 inline const Modifier textGreen{[](ControlDesc& c) { c.textColor = kGreen; }};
 inline const Modifier textNavy{[](ControlDesc& c) { c.textColor = kNavy; }};
 
-inline Modifier textColor(Rgb rgb) { return {[rgb](ControlDesc& c) { c.textColor = rgb; }}; }
-inline Modifier background(Rgb rgb) { return {[rgb](ControlDesc& c) { c.backColor = rgb; }}; }
-inline Modifier pointer(Pointer p) { return {[p](ControlDesc& c) { c.pointer = p; }}; }
-inline Modifier tabStop(bool on) { return {[on](ControlDesc& c) { c.tabStop = on; }}; }
-inline Modifier font(FontDesc f) { return {[f](ControlDesc& c) { c.font = f; }}; }
+inline Modifier textColor(Rgb rgb) {
+  return {[rgb](ControlDesc& c) { c.textColor = rgb; }};
+}
+inline Modifier background(Rgb rgb) {
+  return {[rgb](ControlDesc& c) { c.backColor = rgb; }};
+}
+inline Modifier pointer(Pointer p) {
+  return {[p](ControlDesc& c) { c.pointer = p; }};
+}
+inline Modifier tabStop(bool on) {
+  return {[on](ControlDesc& c) { c.tabStop = on; }};
+}
+inline Modifier font(FontDesc f) {
+  return {[f](ControlDesc& c) { c.font = f; }};
+}
 inline Modifier on(Event e, Handler h) {
   return {[e, h](ControlDesc& c) { c.events.push_back({e, h}); }};
 }
@@ -110,7 +124,9 @@ inline Modifier steps(int page, int line, bool ticks = false) {
     c.slider.tickMarks = ticks;
   }};
 }
-inline Modifier interval(int ms) { return {[ms](ControlDesc& c) { c.interval = ms; }}; }
+inline Modifier interval(int ms) {
+  return {[ms](ControlDesc& c) { c.interval = ms; }};
+}
 inline Modifier parts(std::initializer_list<StatusPart> list) {
   std::vector<StatusPart> v(list);
   return {[v](ControlDesc& c) { c.parts = v; }};
@@ -122,9 +138,17 @@ inline Modifier pages(std::initializer_list<std::string_view> names, bool wrap =
     c.tabsWrap = wrap;
   }};
 }
-inline Modifier address(std::string_view a) { return {[a](ControlDesc& c) { c.address = a; }}; }
-inline Modifier picture(Asset a) { return {[a](ControlDesc& c) { c.picture = a; }}; }
-inline Modifier maxLength(int n) { return {[n](ControlDesc& c) { c.maxLength = n; }}; }
-inline Modifier password(char mask) { return {[mask](ControlDesc& c) { c.passwordMask = mask; }}; }
+inline Modifier address(std::string_view a) {
+  return {[a](ControlDesc& c) { c.address = a; }};
+}
+inline Modifier picture(Asset a) {
+  return {[a](ControlDesc& c) { c.picture = a; }};
+}
+inline Modifier maxLength(int n) {
+  return {[n](ControlDesc& c) { c.maxLength = n; }};
+}
+inline Modifier password(char mask) {
+  return {[mask](ControlDesc& c) { c.passwordMask = mask; }};
+}
 
 }  // namespace qinglan::ui::build

@@ -18,8 +18,8 @@ const WindowDesc& mainWindowDescription() {
     d.border = Border::FixedSingle;
     d.icon = Asset::MainIcon;
     d.events = {{Event::Created, Handler::MainCreated}};
-    for (auto part : {mainWindowFrame, mainWindowPagesLoginBasicProtect,
-                      mainWindowPagesClassAssist, mainWindowPagesIdleTasks})
+    for (auto part : {mainWindowFrame, mainWindowPagesLoginBasicProtect, mainWindowPagesClassAssist,
+                      mainWindowPagesIdleTasks})
       for (auto& c : part()) d.controls.push_back(std::move(c));
     return d;
   }();

@@ -9,6 +9,7 @@ using namespace build;
 // 主窗口 outside 选择夹1: banner, tab control, command row, the
 // controls right of and below the client area, and the status bar.
 std::vector<ControlDesc> mainWindowFrame() {
+  // clang-format off
   return {
       canvas("画板1", client, {8, 8, 384, 24}),
       timer("公告时钟", client, {304, 8, 24, 16}) | hidden | interval(0) | on(Event::Tick, Handler::ScrollAnnouncement),
@@ -32,6 +33,7 @@ std::vector<ControlDesc> mainWindowFrame() {
       label("标_软件版本", in("分组框7"), {7, 13, 95, 24}, "软件版本：1008") | textNavy | pointer(Pointer::Hand) | font({"宋体", 12, 700, false, true}),
       label("标_软件版本1", in("分组框7"), {8, 15, 102, 24}, "软件版本：113") | pointer(Pointer::Hand) | font({"宋体", 12, 400}),
   };
+  // clang-format on
 }
 
 }  // namespace qinglan::ui

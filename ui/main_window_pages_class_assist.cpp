@@ -8,6 +8,7 @@ using namespace build;
 
 // Pages 3 职业 and 4 辅助 of 选择夹1, with the nested 选择夹2 and 选择夹3.
 std::vector<ControlDesc> mainWindowPagesClassAssist() {
+  // clang-format off
   return {
       tabControl("选择夹2", onPage("选择夹1", 3), {20, 24, 352, 392}) | pages({"战士", "法道", "战斗辅助功能"}),
       group("分组框22", onPage("选择夹2", 0), {8, 24, 336, 88}, "基本"),
@@ -150,6 +151,7 @@ std::vector<ControlDesc> mainWindowPagesClassAssist() {
       listBox("列表框2", in("分组框35"), {11, 113, 192, 216}),
       button("按钮8", in("分组框35"), {216, 113, 104, 216}, "取回物品") | on(Event::Clicked, Handler::CharacterAction),
   };
+  // clang-format on
 }
 
 }  // namespace qinglan::ui

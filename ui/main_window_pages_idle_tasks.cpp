@@ -8,6 +8,7 @@ using namespace build;
 
 // Pages 5 挂机 and 6 任务 of 选择夹1.
 std::vector<ControlDesc> mainWindowPagesIdleTasks() {
+  // clang-format off
   return {
       checkBox("选择框14", onPage("选择夹1", 5), {20, 34, 136, 16}, "锁骑战值全满"),
       checkBox("选择框15", onPage("选择夹1", 5), {192, 34, 136, 16}, "匹配全屏捡物设置"),
@@ -81,6 +82,7 @@ std::vector<ControlDesc> mainWindowPagesIdleTasks() {
       checkBox("选择框123", in("分组框37"), {120, 141, 96, 24}, "领取在线奖励"),
       checkBox("选择框124", in("分组框37"), {232, 144, 114, 24}, "自动摇礼金"),
   };
+  // clang-format on
 }
 
 }  // namespace qinglan::ui

@@ -8,6 +8,7 @@ using namespace build;
 
 // Pages 0 登录, 1 基本 and 2 保护 of 选择夹1.
 std::vector<ControlDesc> mainWindowPagesLoginBasicProtect() {
+  // clang-format off
   return {
       browser("超文本浏览框1", onPage("选择夹1", 0), {8, 24, 376, 248}) | address(settings::main_browser_design_address) | silent,
       group("分组框3", onPage("选择夹1", 1), {20, 25, 352, 120}, "加速控制"),
@@ -138,6 +139,7 @@ std::vector<ControlDesc> mainWindowPagesLoginBasicProtect() {
       editBox("编辑框36", in("分组框21"), {234, 41, 46, 20}, "5") | centred,
       label("标签60", in("分组框21"), {286, 46, 31, 15}, "分钟") | textRed,
   };
+  // clang-format on
 }
 
 }  // namespace qinglan::ui

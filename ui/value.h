@@ -9,9 +9,9 @@
 namespace qinglan::ui {
 
 enum class Property {
-  Caption,       // windows, labels, hyperlink labels, check boxes (UTF-8 text)
-  Content,       // edit boxes (UTF-8 text)
-  Left,          // integers; a window's are its outer frame in screen coordinates
+  Caption,  // windows, labels, hyperlink labels, check boxes (UTF-8 text)
+  Content,  // edit boxes (UTF-8 text)
+  Left,     // integers; a window's are its outer frame in screen coordinates
   Top,
   Width,
   Height,

@@ -8,8 +8,7 @@ std::string WindowModel::text(std::string_view window, std::string_view control,
   return {};
 }
 
-std::int64_t WindowModel::number(std::string_view window, std::string_view control,
-                                 Property p) {
+std::int64_t WindowModel::number(std::string_view window, std::string_view control, Property p) {
   Value v = read(window, control, p);
   if (auto* n = std::get_if<std::int64_t>(&v)) return *n;
   if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;

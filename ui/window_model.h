@@ -74,8 +74,7 @@ class WindowModel {
                std::string_view text) {
     write(window, control, p, Value{std::string(text)});
   }
-  void setNumber(std::string_view window, std::string_view control, Property p,
-                 std::int64_t n) {
+  void setNumber(std::string_view window, std::string_view control, Property p, std::int64_t n) {
     write(window, control, p, Value{n});
   }
 };
