@@ -1,0 +1,85 @@
+#include "web/service_window_handlers.h"
+
+#include <memory>
+#include <random>
+#include <variant>
+
+#include "binding/waits.h"
+#include "net/gbk.h"
+
+namespace qinglan::web {
+namespace {
+
+using ui::Handler;
+using ui::kMainWindow;
+using ui::kSelf;
+using ui::kServiceWindow;
+using ui::Property;
+
+constexpr std::string_view kServiceTextFile = "/buy/ayqj.txt";
+// 售后窗口 is 280 wide: it sits against 主窗口's left edge, 5 pixels over it.
+constexpr std::int64_t kOffsetLeftOfMain = 275;
+
+}  // namespace
+
+ConnectPause ConnectPause::standard() {
+  auto generator = std::make_shared<std::mt19937>(std::random_device{}());
+  return {[generator] { return static_cast<std::uint32_t>((*generator)()); },
+          [](std::int32_t ms) { binding::pump_events_for(ms); }};
+}
+
+std::int32_t ConnectPause::length_for(std::uint32_t drawn) {
+  return 2000 + static_cast<std::int32_t>(drawn % 4001);
+}
+
+ServiceWindowHandlers::ServiceWindowHandlers(ui::WindowModel& model, app::SharedTexts& texts,
+                                             FetchText fetch, SystemBrowser& browser,
+                                             ConnectPause pause, std::string text_server)
+    : model_(model),
+      texts_(texts),
+      fetch_(std::move(fetch)),
+      browser_(browser),
+      pause_(std::move(pause)),
+      textServer_(std::move(text_server)) {}
+
+void ServiceWindowHandlers::bind(ui::HandlerTable& table) {
+  table.bind(Handler::ServiceCreated, [this] { created(); });
+  table.bind(Handler::ServiceConnect, [this] { connect(); });
+  table.bind(Handler::ServiceOfficialSite, [this] { open_official_site_and_end(); });
+  table.bind(Handler::OpenShopInSystemBrowser, [this] { open_shop_and_end(); });
+}
+
+void ServiceWindowHandlers::created() {
+  // With 主窗口 closed its position reads empty: stay where the window was
+  // created, centred on the screen.
+  const auto left = model_.read(kMainWindow, kSelf, Property::Left);
+  const auto top = model_.read(kMainWindow, kSelf, Property::Top);
+  const auto* mainLeft = std::get_if<std::int64_t>(&left);
+  const auto* mainTop = std::get_if<std::int64_t>(&top);
+  if (!mainLeft || !mainTop) return;
+  model_.setNumber(kServiceWindow, kSelf, Property::Left, *mainLeft - kOffsetLeftOfMain);
+  model_.setNumber(kServiceWindow, kSelf, Property::Top, *mainTop);
+}
+
+void ServiceWindowHandlers::connect() {
+  if (model_.text(kServiceWindow, "编辑框1", Property::Content).empty()) {
+    model_.messageBox("请输入您辅助的账号", ui::Buttons::Ok);
+  } else {
+    pause_.wait(ConnectPause::length_for(pause_.draw()));
+    texts_.shop_address = net::gbk_to_utf8(fetch_(textServer_ + std::string(kServiceTextFile)));
+  }
+  model_.messageBox("连线失败!", ui::Buttons::Ok);
+}
+
+void ServiceWindowHandlers::open_official_site_and_end() {
+  open_and_end(texts_.official_site_address);
+}
+
+void ServiceWindowHandlers::open_shop_and_end() { open_and_end(texts_.shop_address); }
+
+void ServiceWindowHandlers::open_and_end(const std::string& address) {
+  open_in_system_browser(address, browser_);
+  model_.endProgram();
+}
+
+}  // namespace qinglan::web

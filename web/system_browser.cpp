@@ -1,0 +1,34 @@
+#include "web/system_browser.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace qinglan::web {
+namespace {
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+}  // namespace
+
+bool is_web_address(std::string_view address) {
+  constexpr std::array<std::string_view, 2> kSchemes{"http://", "https://"};
+  return std::any_of(kSchemes.begin(), kSchemes.end(), [address](std::string_view scheme) {
+    return starts_with_ignoring_case(address, scheme);
+  });
+}
+
+bool open_in_system_browser(std::string_view address, SystemBrowser& browser) {
+  // A refused address is one more failure nobody is told of: only a missing
+  // opener gives false.
+  if (!is_web_address(address)) return true;
+  return browser.launch(std::string(address));
+}
+
+}  // namespace qinglan::web

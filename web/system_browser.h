@@ -1,0 +1,27 @@
+// Opening a page in the user's own browser.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qinglan::web {
+
+// The desktop program that shows an address in the default browser. Tests
+// put a recorder here.
+class SystemBrowser {
+ public:
+  virtual ~SystemBrowser() = default;
+  // Starts the opener with the address as its only argument; false when no
+  // opener program can be found.
+  virtual bool launch(const std::string& address) = 0;
+};
+
+// True for an http:// or https:// address (scheme in any letter case).
+bool is_web_address(std::string_view address);
+
+// The addresses come from the maker's server, so only web addresses reach
+// the opener: a file, script or option-like text opens nothing. False only
+// when the opener program is missing.
+bool open_in_system_browser(std::string_view address, SystemBrowser& browser);
+
+}  // namespace qinglan::web

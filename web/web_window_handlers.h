@@ -1,0 +1,41 @@
+// Handlers of 网页端窗口, the window that hosts the game's web client, and
+// 主窗口's button that opens it.
+#pragma once
+
+#include <string>
+
+#include "app/build_settings.h"
+#include "app/shared_texts.h"
+#include "ui/handler_table.h"
+#include "ui/window_model.h"
+#include "web/fetch.h"
+
+namespace qinglan::web {
+
+class WebWindowHandlers {
+ public:
+  WebWindowHandlers(ui::WindowModel& model, app::SharedTexts& texts, FetchText fetch,
+                    std::string text_server = settings::text_server);
+
+  // WebCreated, WebSizeChanged, WebNewWindow, WebEnter, WebOfficialSite,
+  // WebOpenService, WebOpenMain and OpenWebWindow.
+  void bind(ui::HandlerTable& table);
+
+ private:
+  void created();
+  void size_changed();
+  bool new_window_requested();
+  void enter();
+  void open_official_site();
+  void open_service_window();
+  void open_main_window();
+  void open_web_window();
+  void navigate(const std::string& address);
+
+  ui::WindowModel& model_;
+  app::SharedTexts& texts_;
+  FetchText fetch_;
+  std::string textServer_;
+};
+
+}  // namespace qinglan::web
