@@ -1,0 +1,52 @@
+// One HTTP exchange over libcurl: the request exactly as composed by the
+// caller, redirects, and the final response's body and raw header block.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qinglan::net {
+
+// Bounds on every transfer, so that a silent or dripping server cannot hold
+// the caller's thread for long. Process-wide; tests lower them.
+struct TransferLimits {
+  std::chrono::milliseconds connect{5000};
+  // A transfer slower than min_bytes_per_second for this long ends.
+  std::chrono::seconds stall{5};
+  long min_bytes_per_second = 64;
+  std::chrono::milliseconds total{60000};
+  // A longer header block is dropped; the body still arrives.
+  std::size_t max_header_block = 1 << 20;
+  long max_redirects = 10;
+};
+
+void set_transfer_limits(const TransferLimits& limits);
+TransferLimits transfer_limits();
+
+struct TransferRequest {
+  std::string url;
+  bool post = false;
+  // A body goes with the request, GET or POST, when present.
+  std::optional<std::string_view> body;
+  // Sent after Host and User-Agent, in this order.
+  std::vector<std::string> header_lines;
+  std::string user_agent;
+  // "host:port" of an HTTP proxy for plain-HTTP addresses; none means direct.
+  std::optional<std::string> proxy;
+  bool follow_redirects = true;
+};
+
+struct TransferResult {
+  std::string body;  // what arrived, also when the transfer failed midway
+  // The final response's status and header lines, each ended by CR LF; empty
+  // when no complete block arrived or it exceeded max_header_block.
+  std::string header_block;
+};
+
+TransferResult transfer(const TransferRequest& request);
+
+}  // namespace qinglan::net
