@@ -1,0 +1,99 @@
+# shellcheck shell=bash
+# Shared by the set-up scripts: packages, Chinese fonts, CMake builds.
+# Source it; it sets QINGLAN_ROOT to the repository's top folder.
+
+QINGLAN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# What a build and a headless test run need on Debian 12.
+# shellcheck disable=SC2034  # used by the scripts that source this file
+BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
+  libcurl4-openssl-dev libmpg123-dev libx11-dev libxtst-dev
+  libgtest-dev libgmock-dev googletest
+  xvfb xauth openbox x11-utils
+  fonts-wqy-zenhei fonts-arphic-uming fontconfig
+  gstreamer1.0-plugins-base xdg-utils
+  python3 lame openssl
+)
+
+log() { printf '==> %s\n' "$*" >&2; }
+die() { printf 'error: %s\n' "$*" >&2; exit 1; }
+
+missing_packages() {
+  local p
+  for p in "$@"; do
+    [[ $(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null) == ii* ]] || echo "$p"
+  done
+}
+
+as_root() {
+  if [[ $(id -u) == 0 ]]; then "$@"
+  elif command -v sudo >/dev/null; then sudo "$@"
+  else die "root is needed for: $*"
+  fi
+}
+
+# Installs whichever of the packages are missing; asks apt nothing when none is.
+ensure_packages() {
+  local missing
+  mapfile -t missing < <(missing_packages "$@")
+  ((${#missing[@]} == 0)) && return 0
+  log "installing ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null >&2
+}
+
+# The windows ask for 宋体 / SimSun; alias them to a Song face we ship with.
+ensure_chinese_fonts() {
+  local conf=55-qinglan-cjk.conf
+  local src=$QINGLAN_ROOT/scripts/fontconfig/$conf dst=/etc/fonts/conf.d/$conf
+  if ! cmp -s "$src" "$dst"; then
+    log "installing $dst"
+    as_root install -m 644 "$src" "$dst"
+  fi
+  local face
+  for face in 宋体 SimSun; do
+    [[ $(fc-match -f '%{family}' "$face") == *"AR PL UMing"* ]] ||
+      die "fc-match $face does not give AR PL UMing: $(fc-match "$face")"
+  done
+}
+
+# Configures an out-of-source Ninja build in dir with the given cache settings.
+# CMake runs only when the dir is new or the settings differ from the last run;
+# ninja itself re-runs it when a CMakeLists.txt changes.
+configure_build() {
+  local dir=$1
+  shift
+  local stamp=$dir/.qinglan-configure-args
+  if [[ -f $dir/CMakeCache.txt ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$dir/CMakeCache.txt"; then
+    log "$dir was configured with another generator: starting it afresh"
+    rm -rf "$dir"
+  fi
+  if [[ -f $dir/build.ninja && -f $stamp ]] && [[ $(cat "$stamp") == "$*" ]]; then
+    return 0
+  fi
+  log "configuring $dir"
+  mkdir -p "$dir"
+  cmake -S "$QINGLAN_ROOT" -B "$dir" -G Ninja "$@" >"$dir/cmake-output.log" 2>&1 ||
+    { cat "$dir/cmake-output.log" >&2; die "cmake failed for $dir"; }
+  printf '%s' "$*" >"$stamp"
+}
+
+build() {
+  local dir=$1
+  shift
+  log "building $dir ${*:-(all)}"
+  nice -n 5 ninja -C "$dir" "$@" >&2 || die "build failed in $dir"
+}
+
+# Waits up to timeout seconds for a command to succeed.
+wait_until() {
+  local timeout=$1 deadline
+  shift
+  deadline=$((SECONDS + timeout))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
