@@ -1,0 +1,36 @@
+#include "web/web_engine_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace qinglan::web {
+namespace {
+
+constexpr char kSwitch[] = "QTWEBENGINE_DISABLE_SANDBOX";
+
+TEST(WebEngineSetupTest, SandboxIsSwitchedOffForRootAloneAndSaidSo) {
+  struct Case {
+    uid_t user;
+    bool switchedOff;
+  };
+  for (const auto& c : {Case{0, true}, Case{1000, false}, Case{65534, false}}) {
+    SCOPED_TRACE(c.user);
+    unsetenv(kSwitch);
+    std::ostringstream notice;
+    prepare_web_engine_for(c.user, notice);
+    const char* value = std::getenv(kSwitch);
+    if (c.switchedOff) {
+      ASSERT_NE(value, nullptr);
+      EXPECT_STREQ(value, "1");
+      EXPECT_NE(notice.str().find("sandbox"), std::string::npos);
+    } else {
+      EXPECT_EQ(value, nullptr);
+      EXPECT_EQ(notice.str(), "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qinglan::web

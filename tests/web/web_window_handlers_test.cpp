@@ -1,0 +1,121 @@
+#include "web/web_window_handlers.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_window_model.h"
+
+namespace qinglan::web {
+namespace {
+
+using qinglan::testing::FakeWindowModel;
+using ui::Handler;
+using ui::Property;
+
+constexpr char kBrowser[] = "超文本浏览框1";
+
+class WebWindowHandlersTest : public ::testing::Test {
+ protected:
+  WebWindowHandlersTest() {
+    texts.official_site_address = "http://official.test/\r\n";
+    texts.shop_address = "http://shop-at-startup.test/";
+    handlers.bind(table);
+  }
+
+  std::string address() { return model.text(ui::kWebWindow, kBrowser, Property::Address); }
+
+  FakeWindowModel model;
+  app::SharedTexts texts;
+  std::vector<std::string> fetched;
+  std::string served;  // GBK body the fake server answers with
+  WebWindowHandlers handlers{model, texts,
+                             [this](std::string_view a) {
+                               fetched.emplace_back(a);
+                               model.log.push_back("fetch " + std::string(a));
+                               return served;
+                             },
+                             "http://texts.test"};
+  ui::HandlerTable table;
+};
+
+TEST_F(WebWindowHandlersTest, CreatedNavigatesToOfficialSiteThenRefetchesShopAddress) {
+  served = "http://\xC9\xCC\xB3\xC7.test/";  // "商城" in GBK
+  table.dispatch(Handler::WebCreated);
+
+  EXPECT_EQ(model.log, (std::vector<std::string>{
+                           "write 网页端窗口/超文本浏览框1 Address=http://official.test/\r\n",
+                           "fetch http://texts.test/buy/qinglan.txt",
+                       }));
+  EXPECT_EQ(texts.shop_address, "http://商城.test/");
+}
+
+TEST_F(WebWindowHandlersTest, FailedFetchEmptiesShopAddress) {
+  table.dispatch(Handler::WebCreated);
+  EXPECT_EQ(texts.shop_address, "");
+}
+
+TEST_F(WebWindowHandlersTest, EmptyOfficialSiteAddressIsPassedOnAsIs) {
+  texts.official_site_address.clear();
+  table.dispatch(Handler::WebCreated);
+  EXPECT_EQ(model.logged("write").front(), "write 网页端窗口/超文本浏览框1 Address=");
+}
+
+TEST_F(WebWindowHandlersTest, BrowserFollowsTheOuterWindowSize) {
+  struct Case {
+    std::int64_t width, height, browserWidth, browserHeight;
+  };
+  // Nothing limits a window smaller than the margins.
+  for (const auto& c : {Case{1024, 768, 1010, 668}, Case{800, 600, 786, 500},
+                        Case{10, 50, -4, -50}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    model.setNumber(ui::kWebWindow, ui::kSelf, Property::Width, c.width);
+    model.setNumber(ui::kWebWindow, ui::kSelf, Property::Height, c.height);
+    table.dispatch(Handler::WebSizeChanged);
+    EXPECT_EQ(model.number(ui::kWebWindow, kBrowser, Property::Width), c.browserWidth);
+    EXPECT_EQ(model.number(ui::kWebWindow, kBrowser, Property::Height), c.browserHeight);
+  }
+}
+
+TEST_F(WebWindowHandlersTest, NewWindowOpensInTheSameBrowserAndIsRefused) {
+  model.setText(ui::kWebWindow, kBrowser, Property::StatusText, "http://game.test/popup?x=1");
+  EXPECT_FALSE(table.dispatch(Handler::WebNewWindow));
+  EXPECT_EQ(address(), "http://game.test/popup?x=1");
+  EXPECT_TRUE(model.logged("load").empty());
+}
+
+TEST_F(WebWindowHandlersTest, EnterLoadsTheAddressBoxUnchanged) {
+  for (const char* typed : {"  http://portal.test/ \n", "", "not an address"}) {
+    model.setText(ui::kWebWindow, "编辑框1", Property::Content, typed);
+    table.dispatch(Handler::WebEnter);
+    EXPECT_EQ(address(), typed);
+  }
+}
+
+TEST_F(WebWindowHandlersTest, OfficialSiteLinkNavigatesThere) {
+  table.dispatch(Handler::WebOfficialSite);
+  EXPECT_EQ(address(), texts.official_site_address);
+}
+
+TEST_F(WebWindowHandlersTest, OpenersLoadTheirWindowWithTheRightModality) {
+  struct Case {
+    Handler handler;
+    const char* logged;
+  };
+  for (const auto& c : {Case{Handler::WebOpenService, "load 售后窗口 modal"},
+                        Case{Handler::WebOpenMain, "load 主窗口"},
+                        Case{Handler::OpenWebWindow, "load 网页端窗口"}}) {
+    model.log.clear();
+    table.dispatch(c.handler);
+    EXPECT_EQ(model.log, std::vector<std::string>{c.logged});
+  }
+  EXPECT_TRUE(fetched.empty());
+}
+
+TEST_F(WebWindowHandlersTest, BindsEveryHandlerOfTheWindow) {
+  for (Handler h : {Handler::WebCreated, Handler::WebSizeChanged, Handler::WebNewWindow,
+                    Handler::WebEnter, Handler::WebOfficialSite, Handler::WebOpenService,
+                    Handler::WebOpenMain, Handler::OpenWebWindow})
+    EXPECT_TRUE(table.isBound(h)) << static_cast<int>(h);
+}
+
+}  // namespace
+}  // namespace qinglan::web
