@@ -25,9 +25,10 @@ std::optional<std::string> request_url(std::string_view address) {
   std::string host = url_host(address);
   int port = url_port(address);
   if (!is_host_name(host) || port < 0) return std::nullopt;
-  std::string url = is_secure_address(address) ? "https://" : "http://";
+  bool secure = is_secure_address(address);
+  std::string url = secure ? "https://" : "http://";
   url += host;
-  if (port > 0) url += ':' + std::to_string(port);
+  if (port > 0 && port != (secure ? 443 : 80)) url += ':' + std::to_string(port);
   for (char c : url_path(address)) {
     if (c == ' ') {
       url += "%20";

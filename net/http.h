@@ -14,7 +14,7 @@ struct HttpRequestParams {
   // 1 sends POST, every other value GET; any value but 0 sends a body.
   int method = 0;
   // The body to send when body_bytes is empty.
-  std::string body_text;
+  std::string body_text{};
   // In/out. A non-empty value goes in a Cookie line; afterwards it holds its
   // merge with the response's cookies.
   std::string* cookies = nullptr;
@@ -31,7 +31,7 @@ struct HttpRequestParams {
   // set to body_text.
   std::string* body_bytes = nullptr;
   // "host:port" of an HTTP proxy for plain-HTTP addresses; empty means none.
-  std::optional<std::string> proxy;
+  std::optional<std::string> proxy{};
   // Out: the final response's status and header lines, each ended by CR LF.
   std::string* response_headers = nullptr;
 };
