@@ -19,8 +19,9 @@ struct TransferLimits {
   std::chrono::seconds stall{5};
   long min_bytes_per_second = 64;
   std::chrono::milliseconds total{60000};
-  // A longer header block is dropped; the body still arrives.
-  std::size_t max_header_block = 1 << 20;
+  // A longer header block is dropped while the body still arrives. libcurl
+  // itself refuses a response whose headers pass 300 KiB; this stays below.
+  std::size_t max_header_block = 256 * 1024;
   long max_redirects = 10;
 };
 

@@ -1,0 +1,241 @@
+// Servers that misbehave: every request ends within the lowered limits with
+// what arrived, never with a crash or a hang.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include "net/http.h"
+#include "net/transfer.h"
+#include "tests/net/support/loopback_server.h"
+#include "tests/net/support/sessions.h"
+#include "tests/net/support/tls_handshake.h"
+
+namespace qinglan::net {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::answer_with;
+using testing::http_response;
+using testing::LoopbackConnection;
+using testing::LoopbackServer;
+
+// Stall limit 1 s: a silent or dripping server is given up after 1-2 s.
+constexpr auto kGiveUpWithin = 4s;
+
+// The caller's variables, filled with values that show whether they changed.
+struct Outputs {
+  std::string cookies = "a = 1; a=1";
+  std::string response_cookies = "stale";
+  std::string location;
+  std::string response_headers = "stale";
+
+  HttpRequestParams params() {
+    return {.cookies = &cookies,
+            .response_cookies = &response_cookies,
+            .location = &location,
+            .response_headers = &response_headers};
+  }
+  void expect_no_response() const {
+    EXPECT_EQ(cookies, "a=1");
+    EXPECT_EQ(response_cookies, "");
+    EXPECT_EQ(location, "");
+    EXPECT_EQ(response_headers, "");
+  }
+};
+
+class HostileServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = transfer_limits();
+    TransferLimits quick = saved_;
+    quick.connect = 1000ms;
+    quick.stall = 1s;
+    quick.total = 3000ms;
+    set_transfer_limits(quick);
+  }
+  void TearDown() override { set_transfer_limits(saved_); }
+
+  // Runs the request and checks that it ended in time.
+  std::string request(std::string_view address, const HttpRequestParams& params = {}) {
+    auto start = std::chrono::steady_clock::now();
+    std::string body = http_request(address, params);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kGiveUpWithin) << address;
+    return body;
+  }
+
+ private:
+  TransferLimits saved_;
+};
+
+std::string unused_port_address() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+}
+
+TEST_F(HostileServer, RefusedConnectionGivesNothing) {
+  Outputs out;
+  EXPECT_EQ(request(unused_port_address(), out.params()), "");
+  out.expect_no_response();
+  EXPECT_EQ(fetch_text(unused_port_address()), "");
+}
+
+TEST_F(HostileServer, SilentServerIsGivenUp) {
+  LoopbackServer server([](LoopbackConnection& connection) {
+    connection.read_request();
+    connection.wait_for_close(10s);
+  });
+  Outputs out;
+  EXPECT_EQ(request(server.url(), out.params()), "");
+  out.expect_no_response();
+}
+
+TEST_F(HostileServer, DrippingServerEndsWithWhatArrived) {
+  const std::string body(100, 'd');
+  LoopbackServer server([&](LoopbackConnection& connection) {
+    connection.read_request();
+    std::string response = http_response(body);
+    std::size_t head = response.size() - body.size();
+    if (!connection.send(response.substr(0, head))) return;
+    for (std::size_t i = head; i < response.size(); ++i) {
+      if (!connection.send(response.substr(i, 1)) || !connection.pause(1s)) return;
+    }
+  });
+  std::string response_headers;
+  std::string result = request(server.url(), {.response_headers = &response_headers});
+  EXPECT_LT(result.size(), body.size());
+  EXPECT_TRUE(body.starts_with(result));
+  EXPECT_TRUE(response_headers.starts_with("HTTP/1.1 200 OK\r\n")) << response_headers;
+}
+
+TEST_F(HostileServer, ConnectionClosedMidBodyKeepsTheBytesSoFar) {
+  const std::string part(300, 'p');
+  LoopbackServer server([&](LoopbackConnection& connection) {
+    connection.read_request();
+    connection.send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + part);
+  });
+  std::string response_headers;
+  EXPECT_EQ(request(server.url(), {.response_headers = &response_headers}), part);
+  EXPECT_EQ(response_headers, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n");
+}
+
+TEST_F(HostileServer, ConnectionClosedMidHeadersIsNoResponse) {
+  LoopbackServer server(answer_with("HTTP/1.1 200 OK\r\nSet-Cookie: b=2\r\nLocation: /x\r\n"));
+  Outputs out;
+  EXPECT_EQ(request(server.url(), out.params()), "");
+  out.expect_no_response();
+}
+
+TEST_F(HostileServer, GarbageStatusLineIsNoResponse) {
+  LoopbackServer server(answer_with("SSH-2.0-nonsense\r\nSet-Cookie: b=2\r\n\r\nbody"));
+  Outputs out;
+  EXPECT_EQ(request(server.url(), out.params()), "");
+  out.expect_no_response();
+}
+
+TEST_F(HostileServer, RedirectLoopEndsWithTheLastRedirect) {
+  LoopbackServer server([](LoopbackConnection& connection) {
+    while (!connection.read_request().empty()) {
+      connection.send(
+          "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 4\r\n\r\nloop");
+    }
+  });
+  Outputs out;
+  request(server.url(), out.params());
+  EXPECT_EQ(out.location, "/again");
+  EXPECT_EQ(out.response_headers,
+            "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 4\r\n");
+  EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(transfer_limits().max_redirects + 1));
+}
+
+std::string header_filler(std::size_t at_least) {
+  std::string filler;
+  for (int i = 0; filler.size() < at_least; ++i) {
+    filler += "X-Fill-" + std::to_string(i) + ": " + std::string(1000, 'f') + "\r\n";
+  }
+  return filler;
+}
+
+TEST_F(HostileServer, OverlongHeaderBlockIsDroppedButTheBodyArrives) {
+  LoopbackServer server(answer_with(
+      http_response("body", "200 OK",
+                    "Set-Cookie: b=2\r\nLocation: /x\r\n" +
+                        header_filler(transfer_limits().max_header_block))));
+  Outputs out;
+  EXPECT_EQ(request(server.url(), out.params()), "body");
+  out.expect_no_response();
+}
+
+TEST_F(HostileServer, MegabyteOfHeadersEndsPromptly) {
+  LoopbackServer server([](LoopbackConnection& connection) {
+    connection.read_request();
+    connection.send("HTTP/1.1 200 OK\r\nSet-Cookie: b=2\r\n" + header_filler(1 << 20) +
+                    "Content-Length: 4\r\n\r\nbody");
+  });
+  Outputs out;
+  std::string body = request(server.url(), out.params());
+  EXPECT_TRUE(body == "body" || body.empty()) << body.size();
+  out.expect_no_response();
+}
+
+TEST_F(HostileServer, ZeroByteEndsTheTextButNotTheBytes) {
+  const std::string body("ab\0cd", 5);
+  LoopbackServer server([&](LoopbackConnection& connection) {
+    while (!connection.read_request().empty()) connection.send(http_response(body));
+  });
+  EXPECT_EQ(fetch_text(server.url()), "ab");
+  EXPECT_EQ(request(server.url()), body);
+}
+
+TEST_F(HostileServer, LongChunkedBodyArrivesWholeInOrder) {
+  std::string body;
+  for (int i = 0; body.size() < 200000; ++i) body += std::to_string(i) + ',';
+  LoopbackServer server([&](LoopbackConnection& connection) {
+    connection.read_request();
+    std::string response = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (std::size_t at = 0; at < body.size(); at += 777) {
+      std::string chunk = body.substr(at, 777);
+      char size[16];
+      snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+      response += size + chunk + "\r\n";
+    }
+    connection.send(response + "0\r\n\r\n");
+  });
+  EXPECT_EQ(request(server.url()), body);
+}
+
+TEST_F(HostileServer, PlainServerSpokenToWithHttpsGivesNothing) {
+  LoopbackServer server(answer_with(http_response("plain")));
+  const std::string address = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
+  Outputs out;
+  EXPECT_EQ(request(address, out.params()), "");
+  out.expect_no_response();
+}
+
+TEST_F(HostileServer, UntrustedCertificateIsRefused) {
+  std::promise<std::string> handshake;
+  LoopbackServer server([&](LoopbackConnection& connection) {
+    handshake.set_value(testing::serve_self_signed_tls(connection));
+  });
+  const std::string address = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
+  EXPECT_EQ(request(address), "");
+  std::future<std::string> failure = handshake.get_future();
+  ASSERT_EQ(failure.wait_for(5s), std::future_status::ready);
+  // The client itself rejected the certificate with an alert.
+  EXPECT_NE(failure.get().find("alert"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qinglan::net
