@@ -1,0 +1,58 @@
+#include "window_watch.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+namespace bench {
+namespace {
+
+// Windows come and go while the tree is walked; their errors mean nothing here.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+// Top level, window manager frame, client: three levels are enough.
+constexpr int kMaxDepth = 3;
+
+}  // namespace
+
+WindowWatch::WindowWatch() : display_(XOpenDisplay(nullptr)) {
+  if (!display_) return;
+  XSetErrorHandler(ignore_error);
+  pid_atom_ = XInternAtom(display_, "_NET_WM_PID", False);
+}
+
+WindowWatch::~WindowWatch() {
+  if (display_) XCloseDisplay(display_);
+}
+
+bool WindowWatch::has_viewable_window(pid_t pid) {
+  return search(DefaultRootWindow(display_), pid, 0);
+}
+
+bool WindowWatch::search(Window w, pid_t pid, int depth) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, w, pid_atom_, 0, 1, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
+      data) {
+    const bool ours = format == 32 && count == 1 && *reinterpret_cast<long*>(data) == pid;
+    XFree(data);
+    XWindowAttributes attributes;
+    if (ours && XGetWindowAttributes(display_, w, &attributes) &&
+        attributes.map_state == IsViewable) {
+      return true;
+    }
+  }
+  if (depth == kMaxDepth) return false;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(display_, w, &root, &parent, &children, &n)) return false;
+  bool found = false;
+  for (unsigned int i = 0; i < n && !found; ++i) found = search(children[i], pid, depth + 1);
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace bench

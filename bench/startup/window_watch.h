@@ -1,0 +1,28 @@
+// Noticing the first window of a process on the X server.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+namespace bench {
+
+class WindowWatch {
+ public:
+  WindowWatch();  // connects to $DISPLAY
+  ~WindowWatch();
+  WindowWatch(const WindowWatch&) = delete;
+  WindowWatch& operator=(const WindowWatch&) = delete;
+
+  bool connected() const { return display_ != nullptr; }
+
+  // True when a window carrying _NET_WM_PID = pid is viewable, whether a
+  // window manager has framed it or not.
+  bool has_viewable_window(pid_t pid);
+
+ private:
+  bool search(Window w, pid_t pid, int depth);
+  Display* display_;
+  Atom pid_atom_ = None;
+};
+
+}  // namespace bench

@@ -1,0 +1,34 @@
+# shellcheck shell=bash
+# The demo server and the program build that points at it. Source after
+# common.sh.
+
+DEMO_BUILD=$QINGLAN_ROOT/build-demo
+DEMO_PREFERRED_PORT=8471
+DEMO_PID=
+DEMO_URL=
+DEMO_SETTINGS=()
+
+# Starts demo/server.py on 127.0.0.1; it also stops by itself when this shell ends.
+start_demo_server() {
+  local dir
+  dir=$(mktemp -d)
+  python3 "$QINGLAN_ROOT/demo/server.py" --quiet --preferred-port "$DEMO_PREFERRED_PORT" \
+    --port-file "$dir/port" --settings-file "$dir/settings" --parent-pid $$ 2>"$dir/log" &
+  DEMO_PID=$!
+  wait_until 10 test -s "$dir/port" || { cat "$dir/log" >&2; die "the demo server did not start"; }
+  DEMO_URL="http://127.0.0.1:$(cat "$dir/port")/"
+  mapfile -t DEMO_SETTINGS <"$dir/settings"
+  rm -rf "$dir"
+  log "demo server on $DEMO_URL"
+}
+
+stop_demo_server() {
+  [[ -n $DEMO_PID ]] && kill "$DEMO_PID" 2>/dev/null
+  DEMO_PID=''
+  return 0
+}
+
+# Configures build-demo with the running demo server's settings.
+configure_demo_build() {
+  configure_build "$DEMO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGLAN_BUILD_TESTS=OFF "${DEMO_SETTINGS[@]}" "$@"
+}
