@@ -1,0 +1,80 @@
+// Widgets for the kinds that Qt has no exact match for.
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+
+namespace qinglan::ui::qt {
+
+// Label that reports a left button press (hyperlink labels).
+class LinkLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+ signals:
+  void leftPressed();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+// Picture box: shows an image at its top-left corner and reports left button
+// presses and releases. Qt's implicit grab delivers the release to the widget
+// that got the press wherever the pointer is.
+class PictureBox : public QLabel {
+  Q_OBJECT
+ public:
+  explicit PictureBox(QWidget* parent);
+ signals:
+  void leftPressed();
+  void leftReleased();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// Canvas: a plain surface that clips its children and carries a font.
+class Canvas : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+};
+
+// Timer control: never shown; owns the QTimer that ticks.
+class TimerControl : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TimerControl(QWidget* parent);
+  QTimer& timer() { return timer_; }
+  // 0 stops, above 0 (re)starts with that interval.
+  void setIntervalMs(int ms);
+  int intervalMs() const { return timer_.isActive() ? timer_.interval() : 0; }
+
+ private:
+  QTimer timer_;
+};
+
+// Status bar: parts of fixed widths, docked along the bottom of its window's
+// client area across its whole width.
+class StatusBar : public QFrame {
+  Q_OBJECT
+ public:
+  StatusBar(QWidget* parent, int height);
+  void addPart(int width, const QString& text);
+  int partCount() const { return static_cast<int>(parts_.size()); }
+  // An index outside the parts changes nothing.
+  void setPartText(int index, const QString& text);
+  QString partText(int index) const;
+  void dock(const QSize& clientArea);
+
+ private:
+  QVector<QLabel*> parts_;
+  int height_;
+  int nextLeft_ = 0;
+};
+
+}  // namespace qinglan::ui::qt

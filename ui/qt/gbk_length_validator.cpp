@@ -1,0 +1,13 @@
+#include "ui/qt/gbk_length_validator.h"
+
+#include "net/gbk.h"
+#include "ui/qt/text.h"
+
+namespace qinglan::ui::qt {
+
+QValidator::State GbkLengthValidator::validate(QString& input, int&) const {
+  const auto bytes = net::utf8_to_gbk(toUtf8(input)).size();
+  return bytes <= static_cast<std::size_t>(maxBytes_) ? Acceptable : Invalid;
+}
+
+}  // namespace qinglan::ui::qt

@@ -1,0 +1,175 @@
+#include "ui/qt/qt_window_model.h"
+
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <cstdlib>
+
+#include "ui/descriptions.h"
+#include "ui/qt/control_widgets.h"
+#include "ui/qt/live_window.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/properties.h"
+#include "ui/qt/text.h"
+#include "ui/qt/ui_thread.h"
+#include "ui/qt/window_builder.h"
+
+namespace qinglan::ui::qt {
+
+QtWindowModel::QtWindowModel(const ui::HandlerTable& handlers,
+                             std::function<std::span<const std::uint8_t>(ui::Asset)> assets,
+                             Seams seams)
+    : handlers_(handlers),
+      assets_(std::move(assets)),
+      seams_(std::move(seams)),
+      uiThread_(std::make_unique<QObject>()) {}
+
+QtWindowModel::~QtWindowModel() {
+  for (auto& [name, window] : windows_) delete window.data();
+}
+
+void QtWindowModel::setSeams(Seams seams) {
+  seams_ = std::move(seams);
+}
+
+LiveWindow* QtWindowModel::openWindow(std::string_view window) const {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || !it->second || it->second->isClosing()) return nullptr;
+  return it->second.data();
+}
+
+LiveControl* QtWindowModel::openControl(std::string_view window, std::string_view control) const {
+  LiveWindow* live = openWindow(window);
+  return live ? live->find(control) : nullptr;
+}
+
+QWidget* QtWindowModel::window(std::string_view window) const {
+  return openWindow(window);
+}
+
+QWidget* QtWindowModel::control(std::string_view window, std::string_view control) const {
+  LiveControl* live = openControl(window, control);
+  return live ? live->widget.data() : nullptr;
+}
+
+bool QtWindowModel::fire(const std::vector<Binding>& bindings, Event event) const {
+  for (const Binding& binding : bindings)
+    if (binding.event == event) return handlers_.dispatch(binding.handler);
+  return true;
+}
+
+bool QtWindowModel::loadWindow(std::string_view name, bool modal) {
+  if (LiveWindow* open = openWindow(name)) {
+    // No second instance and no second created: bring the open one forward.
+    if (open->isMinimized()) open->showNormal();
+    open->raise();
+    open->activateWindow();
+    return true;
+  }
+  const WindowDesc* desc = findWindowDescription(name);
+  if (!desc) return false;
+  const FactoryContext context{
+      [this](const ControlDesc& control, Event event) { return fire(control.events, event); },
+      assets_};
+  QPointer<LiveWindow> window = buildWindow(*desc, context);
+  windows_[std::string(name)] = window;
+  showAndCreate(*window, modal);
+  if (modal && window && !window->isClosing()) {
+    // Other windows take no input; events keep being dispatched until it closes.
+    QEventLoop loop;
+    QObject::connect(window, &LiveWindow::closed, &loop, &QEventLoop::quit);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return window && !window->isClosing();
+}
+
+void QtWindowModel::showAndCreate(LiveWindow& window, bool modal) {
+  QPointer<LiveWindow> guard(&window);
+  if (modal) window.setWindowModality(Qt::ApplicationModal);
+  window.show();
+  fire(window.desc().events, Event::Created);
+  if (!guard || guard->isClosing()) return;
+  fire(window.desc().events, Event::SizeChanged);
+  if (!guard) return;
+  guard->setSizeChangedHandler(
+      [this, &desc = window.desc()] { fire(desc.events, Event::SizeChanged); });
+}
+
+ui::Value QtWindowModel::read(std::string_view window, std::string_view control, ui::Property p) {
+  return runOnThreadOf(*uiThread_, [&]() -> ui::Value {
+    LiveWindow* live = openWindow(window);
+    if (!live) return {};
+    if (control.empty()) return readWindowProperty(*live, p);
+    LiveControl* c = live->find(control);
+    return c ? readControlProperty(*live, *c, p) : ui::Value{};
+  });
+}
+
+void QtWindowModel::write(std::string_view window, std::string_view control, ui::Property p,
+                          const ui::Value& v) {
+  runOnThreadOf(*uiThread_, [&] {
+    LiveWindow* live = openWindow(window);
+    if (!live) return;
+    if (control.empty()) return writeWindowProperty(*live, p, v);
+    if (LiveControl* c = live->find(control)) writeControlProperty(*live, *c, p, v);
+  });
+}
+
+void QtWindowModel::setStatusText(std::string_view window, std::string_view statusBar, int part,
+                                  std::string_view text) {
+  runOnThreadOf(*uiThread_, [&] {
+    LiveControl* c = openControl(window, statusBar);
+    if (auto* bar = c ? qobject_cast<StatusBar*>(c->widget.data()) : nullptr)
+      bar->setPartText(part, toQString(text));
+  });
+}
+
+int QtWindowModel::messageBox(std::string_view text, ui::Buttons buttons) {
+  if (seams_.messageBox) return seams_.messageBox(text, buttons);
+  return showMessageBox(text, buttons);
+}
+
+void QtWindowModel::playSound(std::span<const std::uint8_t> clip) {
+  if (seams_.playSound) seams_.playSound(clip);
+}
+
+void QtWindowModel::addListItem(std::string_view window, std::string_view listBox,
+                                std::string_view text) {
+  runOnThreadOf(*uiThread_, [&] {
+    LiveControl* c = openControl(window, listBox);
+    if (auto* list = c ? qobject_cast<QListWidget*>(c->widget.data()) : nullptr)
+      list->addItem(toQString(text));
+  });
+}
+
+void QtWindowModel::deleteListItem(std::string_view window, std::string_view listBox, int index) {
+  runOnThreadOf(*uiThread_, [&] {
+    LiveControl* c = openControl(window, listBox);
+    auto* list = c ? qobject_cast<QListWidget*>(c->widget.data()) : nullptr;
+    if (list && index >= 0 && index < list->count()) delete list->takeItem(index);
+  });
+}
+
+ui::NativeHandle QtWindowModel::nativeHandle(std::string_view window, std::string_view control) {
+  return runOnThreadOf(*uiThread_, [&]() -> ui::NativeHandle {
+    QWidget* widget = control.empty() ? this->window(window) : this->control(window, control);
+    return widget ? static_cast<ui::NativeHandle>(widget->winId()) : 0;
+  });
+}
+
+void QtWindowModel::endProgram() {
+  if (seams_.endProgram) seams_.endProgram();
+  std::quick_exit(0);
+}
+
+int QtWindowModel::textHeight(std::string_view window, std::string_view canvas,
+                              std::string_view text) {
+  return runOnThreadOf(*uiThread_, [&] {
+    QWidget* widget = control(window, canvas);
+    if (!widget) return 0;
+    return QFontMetrics(widget->font()).size(Qt::TextSingleLine, toQString(text)).height();
+  });
+}
+
+}  // namespace qinglan::ui::qt

@@ -1,0 +1,73 @@
+// Edit boxes, labels and hyperlink labels.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextOption>
+
+#include "ui/qt/control_widgets.h"
+#include "ui/qt/gbk_length_validator.h"
+#include "ui/qt/text.h"
+#include "ui/qt/widget_factory.h"
+
+namespace qinglan::ui::qt {
+
+namespace {
+
+constexpr const char* kLinkColours = "QLabel { color: #0000ff; } QLabel:hover { color: #ff0000; }";
+
+QWidget* createEditBox(const ControlDesc& desc, QWidget* parent) {
+  const Qt::Alignment align = desc.align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+  if (desc.multiLine) {
+    auto* edit = new QPlainTextEdit(parent);
+    QTextOption option = edit->document()->defaultTextOption();
+    option.setAlignment(align);
+    edit->document()->setDefaultTextOption(option);
+    edit->setPlainText(withQtLineBreaks(toQString(desc.text)));
+    if (!desc.border) edit->setFrameStyle(QFrame::NoFrame);
+    return edit;
+  }
+  auto* edit = new QLineEdit(toQString(desc.text), parent);
+  edit->setAlignment(align | Qt::AlignVCenter);
+  edit->setFrame(desc.border);
+  if (desc.passwordMask != 0) {
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: %1;")
+                            .arg(static_cast<int>(static_cast<unsigned char>(desc.passwordMask))));
+  }
+  if (desc.maxLength > 0) edit->setValidator(new GbkLengthValidator(desc.maxLength, edit));
+  edit->setCursorPosition(0);
+  return edit;
+}
+
+void setUpCaption(QLabel& label, const ControlDesc& desc) {
+  label.setText(toQString(desc.text));
+  label.setTextFormat(Qt::PlainText);
+  label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label.setWordWrap(true);
+}
+
+}  // namespace
+
+QWidget* createTextWidget(LiveControl& record, QWidget* parent, const FactoryContext& context) {
+  const ControlDesc& desc = *record.desc;
+  switch (desc.kind) {
+    case Kind::EditBox: return createEditBox(desc, parent);
+    case Kind::Label: {
+      auto* label = new QLabel(parent);
+      setUpCaption(*label, desc);
+      if (desc.backColor) label->setAutoFillBackground(true);
+      return label;
+    }
+    case Kind::HyperlinkLabel: {
+      auto* link = new LinkLabel(parent);
+      setUpCaption(*link, desc);
+      if (!desc.textColor) link->setStyleSheet(QString::fromLatin1(kLinkColours));
+      QObject::connect(link, &LinkLabel::leftPressed, link,
+                       [fire = context.fire, &desc] { fire(desc, Event::LeftButtonPressed); });
+      return link;
+    }
+    default: return nullptr;
+  }
+}
+
+}  // namespace qinglan::ui::qt
