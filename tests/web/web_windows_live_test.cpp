@@ -1,0 +1,197 @@
+// The web and service windows on the real Qt window model, with pages and
+// server texts served on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+#include <stdexcept>
+
+#include "app/build_settings.h"
+#include "net/http.h"
+#include "tests/web/live_support.h"
+#include "tests/web/page_server.h"
+#include "tests/web/recording_browser.h"
+#include "ui/qt/qt_window_model.h"
+#include "web/service_window_handlers.h"
+#include "web/web_window_handlers.h"
+
+namespace qinglan::web {
+namespace {
+
+using testing::LoopbackOnly;
+using testing::PageServer;
+using testing::waitUntil;
+using ui::kMainWindow;
+using ui::kServiceWindow;
+using ui::kWebWindow;
+using ui::Property;
+
+struct EndedProgram : std::runtime_error {
+  EndedProgram() : std::runtime_error("program ended") {}
+};
+
+const std::string kOfficialPage =
+    "<html><body><a id='blank' href='/popup.html' target='_blank'>popup</a>"
+    "<button id='opener' onclick=\"window.open('/opened.html')\">open</button></body></html>";
+
+class WebWindowsLiveTest : public ::testing::Test {
+ protected:
+  WebWindowsLiveTest() {
+    interceptor();
+    texts.official_site_address = server.base() + "/official.html";
+    webHandlers.bind(table);
+    serviceHandlers.bind(table);
+  }
+  ~WebWindowsLiveTest() override {
+    for (auto name : {kServiceWindow, kWebWindow, kMainWindow})
+      if (auto* w = model.window(name)) w->close();
+    waitUntil([&] { return !model.window(kWebWindow) && !model.window(kMainWindow); }, 5000);
+  }
+
+  static LoopbackOnly& interceptor() { return LoopbackOnly::install(); }
+
+  QWebEngineView* view() {
+    return qobject_cast<QWebEngineView*>(model.control(kWebWindow, "超文本浏览框1"));
+  }
+  // Waits until the browser shows `path` of the test server, fully loaded.
+  bool showsPage(const std::string& path) {
+    const QUrl wanted(QString::fromStdString(server.base() + path));
+    QSignalSpy finished(view(), &QWebEngineView::loadFinished);
+    return waitUntil([&] { return view()->url() == wanted && !finished.isEmpty(); }) ||
+           (view()->url() == wanted && finished.wait(20000));
+  }
+  void runScript(const QString& script) { view()->page()->runJavaScript(script); }
+  int visibleTopLevels() {
+    int n = 0;
+    for (auto* w : QApplication::topLevelWidgets()) n += w->isVisible() && w->isWindow();
+    return n;
+  }
+
+  PageServer server{{{"/official.html", {"text/html", kOfficialPage}},
+                     {"/popup.html", {"text/html", "<html><body>popup</body></html>"}},
+                     {"/opened.html", {"text/html", "<html><body>opened</body></html>"}},
+                     {"/buy/qinglan.txt", {"text/plain", "http://\xC9\xCC\xB3\xC7.test/"}},
+                     {"/buy/ayqj.txt", {"text/plain", "http://\xBF\xCD\xB7\xFE.test/"}}}};
+  app::SharedTexts texts;
+  ui::HandlerTable table;
+  std::vector<std::string> messages;
+  ui::qt::QtWindowModel model{
+      table, [](ui::Asset) { return std::span<const std::uint8_t>(); },
+      ui::qt::Seams{[this](std::string_view text, ui::Buttons) {
+                      messages.emplace_back(text);
+                      return ui::kOk;
+                    },
+                    [](std::span<const std::uint8_t>) {}, [] { throw EndedProgram(); }}};
+  testing::RecordingBrowser browser;
+  WebWindowHandlers webHandlers{model, texts, net::fetch_text, server.base()};
+  ServiceWindowHandlers serviceHandlers{
+      model,    texts,
+      net::fetch_text, browser,
+      ConnectPause{[] { return 0u; }, [](std::int32_t) {}}, server.base()};
+};
+
+TEST_F(WebWindowsLiveTest, CreatedNavigatesToOfficialSiteAndFetchesShopAddress) {
+  ASSERT_TRUE(model.loadWindow(kWebWindow, false));
+  EXPECT_EQ(server.requestsFor("/buy/qinglan.txt"), 1);
+  EXPECT_EQ(texts.shop_address, "http://商城.test/");
+  EXPECT_EQ(model.number(kWebWindow, "超文本浏览框1", Property::Width), 1010);
+  EXPECT_EQ(model.number(kWebWindow, "超文本浏览框1", Property::Height), 668);
+  ASSERT_TRUE(showsPage("/official.html"));
+  EXPECT_EQ(model.text(kWebWindow, "超文本浏览框1", Property::Address),
+            texts.official_site_address);
+}
+
+TEST_F(WebWindowsLiveTest, LoadingAgainWhileOpenNeitherNavigatesNorFetches) {
+  ASSERT_TRUE(model.loadWindow(kWebWindow, false));
+  ASSERT_TRUE(showsPage("/official.html"));
+  texts.shop_address = "kept";
+  ASSERT_TRUE(model.loadWindow(kWebWindow, false));
+  EXPECT_EQ(server.requestsFor("/buy/qinglan.txt"), 1);
+  EXPECT_EQ(texts.shop_address, "kept");
+  EXPECT_EQ(model.text(kWebWindow, "超文本浏览框1", Property::Address),
+            texts.official_site_address);
+}
+
+TEST_F(WebWindowsLiveTest, PagesAskingForNewWindowsOpenInTheSameBrowser) {
+  struct Case {
+    const char* script;
+    const char* path;
+  };
+  for (const auto& c : {Case{"document.getElementById('blank').click()", "/popup.html"},
+                        Case{"document.getElementById('opener').click()", "/opened.html"}}) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(model.loadWindow(kWebWindow, false));
+    runScript(QString("location.href='%1'").arg(texts.official_site_address.c_str()));
+    ASSERT_TRUE(showsPage("/official.html"));
+    runScript(c.script);
+    ASSERT_TRUE(showsPage(c.path));
+    EXPECT_EQ(visibleTopLevels(), 1);
+  }
+}
+
+TEST_F(WebWindowsLiveTest, EnterWithTheUntouchedBoxLoadsTheGamePortal) {
+  ASSERT_TRUE(model.loadWindow(kWebWindow, false));
+  EXPECT_EQ(model.text(kWebWindow, "编辑框1", Property::Content), settings::game_portal_address);
+  QTest::mouseClick(model.control(kWebWindow, "按钮1"), Qt::LeftButton);
+  // The portal is not on this machine: the engine's request for it is enough.
+  EXPECT_TRUE(waitUntil(
+      [] { return interceptor().requested(QUrl(settings::game_portal_address)); }));
+}
+
+TEST_F(WebWindowsLiveTest, ServiceWindowIsModalAndLoadingItAgainOnlyRaisesIt) {
+  ASSERT_TRUE(model.loadWindow(kMainWindow, false));
+  ASSERT_TRUE(model.loadWindow(kWebWindow, false));
+  bool checkedWhileOpen = false;
+  QTimer::singleShot(0, [&] {
+    auto* service = model.window(kServiceWindow);
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), service);
+    EXPECT_EQ(service->windowModality(), Qt::ApplicationModal);
+    model.setText(kServiceWindow, "编辑框1", Property::Content, "typed");
+    // A second load returns at once and keeps the same window and its text.
+    EXPECT_TRUE(model.loadWindow(kServiceWindow, true));
+    EXPECT_EQ(model.window(kServiceWindow), service);
+    EXPECT_EQ(model.text(kServiceWindow, "编辑框1", Property::Content), "typed");
+    checkedWhileOpen = true;
+    service->close();
+  });
+  QTest::mousePress(model.control(kWebWindow, "超级链接框3"), Qt::LeftButton);
+  // The press returns only once the service window has been closed.
+  EXPECT_TRUE(checkedWhileOpen);
+  EXPECT_EQ(model.window(kServiceWindow), nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(WebWindowsLiveTest, ServiceWindowSitsBesideMainWindowOrCentredWithoutIt) {
+  ASSERT_TRUE(model.loadWindow(kMainWindow, false));
+  model.setNumber(kMainWindow, ui::kSelf, Property::Left, 600);
+  model.setNumber(kMainWindow, ui::kSelf, Property::Top, 120);
+  const auto mainLeft = model.number(kMainWindow, ui::kSelf, Property::Left);
+  const auto mainTop = model.number(kMainWindow, ui::kSelf, Property::Top);
+  ASSERT_TRUE(model.loadWindow(kServiceWindow, false));
+  EXPECT_EQ(model.number(kServiceWindow, ui::kSelf, Property::Left), mainLeft - 275);
+  EXPECT_EQ(model.number(kServiceWindow, ui::kSelf, Property::Top), mainTop);
+  model.window(kServiceWindow)->close();
+  model.window(kMainWindow)->close();
+  ASSERT_TRUE(waitUntil([&] { return !model.window(kMainWindow); }, 5000));
+
+  ASSERT_TRUE(model.loadWindow(kServiceWindow, false));
+  EXPECT_NE(model.window(kServiceWindow), nullptr);
+}
+
+TEST_F(WebWindowsLiveTest, ConnectFetchesTheServiceTextThatTheShopLinkThenOpens) {
+  ASSERT_TRUE(model.loadWindow(kServiceWindow, false));
+  model.setText(kServiceWindow, "编辑框1", Property::Content, "player1");
+  QTest::mouseClick(model.control(kServiceWindow, "按钮1"), Qt::LeftButton);
+  EXPECT_EQ(messages, std::vector<std::string>{"连线失败!"});
+  EXPECT_EQ(server.requestsFor("/buy/ayqj.txt"), 1);
+  EXPECT_EQ(texts.shop_address, "http://客服.test/");
+  EXPECT_THROW(table.dispatch(ui::Handler::OpenShopInSystemBrowser), EndedProgram);
+  EXPECT_EQ(browser.opened, std::vector<std::string>{"http://客服.test/"});
+}
+
+}  // namespace
+}  // namespace qinglan::web
