@@ -15,7 +15,7 @@ trap 'stop_demo_server; stop_headless_x' EXIT
 trap 'exit 130' INT TERM
 start_headless_x
 start_demo_server
-configure_demo_build -DQINGLAN_BUILD_BENCH=ON
+configure_demo_build
 build "$DEMO_BUILD"
 
 status=0

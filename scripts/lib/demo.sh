@@ -22,13 +22,15 @@ start_demo_server() {
   log "demo server on $DEMO_URL"
 }
 
+# Safe in an EXIT trap under set -e: nothing here fails.
 stop_demo_server() {
-  [[ -n $DEMO_PID ]] && kill "$DEMO_PID" 2>/dev/null
+  [[ -z $DEMO_PID ]] || kill "$DEMO_PID" 2>/dev/null || true
   DEMO_PID=''
   return 0
 }
 
 # Configures build-demo with the running demo server's settings.
 configure_demo_build() {
-  configure_build "$DEMO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGLAN_BUILD_TESTS=OFF "${DEMO_SETTINGS[@]}" "$@"
+  configure_build "$DEMO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGLAN_BUILD_TESTS=OFF \
+    -DQINGLAN_BUILD_BENCH=ON "${DEMO_SETTINGS[@]}"
 }

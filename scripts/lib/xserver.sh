@@ -24,9 +24,10 @@ start_headless_x() {
   log "headless X on $DISPLAY"
 }
 
+# Safe in an EXIT trap under set -e: nothing here fails.
 stop_headless_x() {
-  [[ -n $OPENBOX_PID ]] && kill "$OPENBOX_PID" 2>/dev/null
-  [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null
+  [[ -z $OPENBOX_PID ]] || kill "$OPENBOX_PID" 2>/dev/null || true
+  [[ -z $XVFB_PID ]] || kill "$XVFB_PID" 2>/dev/null || true
   OPENBOX_PID=''
   XVFB_PID=''
   return 0
