@@ -12,11 +12,12 @@ constexpr std::string_view kQuoteMarker = "#\xD2\xFD\xBA\xC5";
 // Byte length of the character that starts at `pos`; a lead byte with nothing
 // after it stands alone.
 std::size_t char_length(std::string_view text, std::size_t pos) {
-  return is_gbk_lead_byte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2
-                                                                                            : 1;
+  return is_gbk_lead_byte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
 }
 
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char fold(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Whether `what` matches `text` at `pos` (a character boundary). Letter case
 // is folded only for single-byte characters of the text, never for the bytes

@@ -10,7 +10,9 @@
 namespace qinglan::net {
 namespace {
 
-bool is_control_byte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+bool is_control_byte(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
 
 bool is_host_name(std::string_view host) {
   return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
@@ -55,7 +57,8 @@ std::vector<std::string> header_lines(std::string_view header_text) {
 
 std::string http_request(std::string_view address, const HttpRequestParams& params) {
   std::string no_headers;
-  std::string user_agent = user_agent_for(params.extra_headers ? *params.extra_headers : no_headers);
+  std::string user_agent =
+      user_agent_for(params.extra_headers ? *params.extra_headers : no_headers);
   std::optional<std::string> url = request_url(address);
   if (!url) return {};
 
@@ -82,12 +85,11 @@ std::string http_request(std::string_view address, const HttpRequestParams& para
 
   std::string own_response_cookies;
   std::string own_location;
-  take_response_headers(
-      response.header_block,
-      {.cookies = params.cookies,
-       .response_cookies = params.response_cookies ? *params.response_cookies
-                                                   : own_response_cookies,
-       .location = params.location ? *params.location : own_location});
+  take_response_headers(response.header_block,
+                        {.cookies = params.cookies,
+                         .response_cookies = params.response_cookies ? *params.response_cookies
+                                                                     : own_response_cookies,
+                         .location = params.location ? *params.location : own_location});
   if (params.response_headers) *params.response_headers = std::move(response.header_block);
   return std::move(response.body);
 }

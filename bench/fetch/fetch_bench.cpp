@@ -63,8 +63,9 @@ void compare(const char* label, std::size_t body_size, int requests, int repetit
     ours.push_back(rate([&] { return qinglan::net::fetch_text(url); }, body_size, requests));
     bare.push_back(rate([&] { return bare_curl_get(url); }, body_size, requests));
   }
-  std::printf("%-6s median fetch_text %8.1f MB/s   bare libcurl %10.1f MB/s   ratio %.2f   goal >= 0.90\n",
-              label, median(ours) / 1e6, median(bare) / 1e6, median(ours) / median(bare));
+  std::printf(
+      "%-6s median fetch_text %8.1f MB/s   bare libcurl %10.1f MB/s   ratio %.2f   goal >= 0.90\n",
+      label, median(ours) / 1e6, median(bare) / 1e6, median(ours) / median(bare));
 }
 
 }  // namespace

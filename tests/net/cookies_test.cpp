@@ -23,7 +23,10 @@ TEST(MergeCookies, PutsNewItemsFirstAndDropsDeletedAndDuplicates) {
       {"no response cookie still cleans", " a = 1 ; b=deleted; a=1", "", "a=1", ""},
       {"exact duplicates in the response", "", "x=1; x=1", "x=1", "x=1;x=1"},
       {"spaces go from both", "a = 1", " b = 2 ; c=3", "b=2; c=3; a=1", "b=2;c=3"},
-      {"ideographic spaces too", "a=\xA1\xA1" "1", "", "a=1", ""},
+      {"ideographic spaces too",
+       "a=\xA1\xA1"
+       "1",
+       "", "a=1", ""},
       {"empty stays empty", "", "", "", ""},
   };
   for (const MergeCase& c : cases) {

@@ -7,7 +7,9 @@
 namespace qinglan::net {
 namespace {
 
-std::string gbk(std::string_view utf8) { return utf8_to_gbk(utf8); }
+std::string gbk(std::string_view utf8) {
+  return utf8_to_gbk(utf8);
+}
 
 struct FindCase {
   const char* what;
@@ -25,9 +27,18 @@ TEST(FindText, StepsOverDoubleByteCharactersAndFoldsAsciiOnly) {
       {"case ignored", "xxABC", "abc", LetterCase::ignore, 2},
       {"missing", "abc", "abd", LetterCase::ignore, not_found},
       {"empty needle at start", "abc", "", LetterCase::respect, 0},
-      {"no hit on a trail byte", "\x81\x41" "BC", "AB", LetterCase::respect, not_found},
-      {"no folded hit on a trail byte", "\x81\x41" "BC", "ab", LetterCase::ignore, not_found},
-      {"hit after a double-byte char", "\x81\x41" "AB", "AB", LetterCase::respect, 2},
+      {"no hit on a trail byte",
+       "\x81\x41"
+       "BC",
+       "AB", LetterCase::respect, not_found},
+      {"no folded hit on a trail byte",
+       "\x81\x41"
+       "BC",
+       "ab", LetterCase::ignore, not_found},
+      {"hit after a double-byte char",
+       "\x81\x41"
+       "AB",
+       "AB", LetterCase::respect, 2},
       {"trail bytes compare exactly", "\x81\x61", "\x81\x41", LetterCase::ignore, not_found},
       {"chinese needle", gbk("青岚辅助"), gbk("辅助"), LetterCase::ignore, 4},
       {"straddling two characters is no hit", gbk("中文"), gbk("中文").substr(1, 2),
@@ -63,7 +74,9 @@ TEST(TrimSpaces, RemovesAsciiAndIdeographicSpacesAtBothEnds) {
 }
 
 TEST(RemoveSpaces, RemovesBothKindsEverywhere) {
-  EXPECT_EQ(remove_spaces(" a = 1 ;\xA1\xA1" "b=2 "), "a=1;b=2");
+  EXPECT_EQ(remove_spaces(" a = 1 ;\xA1\xA1"
+                          "b=2 "),
+            "a=1;b=2");
   EXPECT_EQ(remove_spaces("\xB0\xA1\xA1\xA1 x"), "\xB0\xA1x");
 }
 

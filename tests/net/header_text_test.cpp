@@ -13,7 +13,9 @@ TEST(UserAgent, ComesFromAUserAgentLineInAnyCaseElseTheDefault) {
       {"", std::string(kDefaultUserAgent)},
       {"User-Agent: Robot/1\r\nX: y", "Robot/1"},
       {"user-agent:  lower/2 ", "lower/2"},
-      {"X: y\r\nUSER-AGENT:\xA1\xA1" "wide\xA1\xA1\r\n", "wide"},
+      {"X: y\r\nUSER-AGENT:\xA1\xA1"
+       "wide\xA1\xA1\r\n",
+       "wide"},
       {"X-User-Agent-Id: 5", std::string(kDefaultUserAgent)},
   };
   for (const auto& [headers, expected] : cases) EXPECT_EQ(user_agent_for(headers), expected);
@@ -56,9 +58,8 @@ TEST(ResponseHeaders, CollectsSetCookieItemsWithoutAttributes) {
 
 TEST(ResponseHeaders, TakesTheLastLocationLineElseTheWholeBlock) {
   Outputs redirected;
-  take_response_headers(
-      "HTTP/1.1 302 Found\r\nLocation: http://a/1\r\nLocation:  http://a/2 \r\n",
-      redirected.fields());
+  take_response_headers("HTTP/1.1 302 Found\r\nLocation: http://a/1\r\nLocation:  http://a/2 \r\n",
+                        redirected.fields());
   EXPECT_EQ(redirected.location, "http://a/2");
 
   const std::string block = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n";

@@ -148,8 +148,7 @@ TEST_F(HostileServer, GarbageStatusLineIsNoResponse) {
 TEST_F(HostileServer, RedirectLoopEndsWithTheLastRedirect) {
   LoopbackServer server([](LoopbackConnection& connection) {
     while (!connection.read_request().empty()) {
-      connection.send(
-          "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 4\r\n\r\nloop");
+      connection.send("HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 4\r\n\r\nloop");
     }
   });
   Outputs out;
@@ -157,7 +156,8 @@ TEST_F(HostileServer, RedirectLoopEndsWithTheLastRedirect) {
   EXPECT_EQ(out.location, "/again");
   EXPECT_EQ(out.response_headers,
             "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 4\r\n");
-  EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(transfer_limits().max_redirects + 1));
+  EXPECT_EQ(server.requests().size(),
+            static_cast<std::size_t>(transfer_limits().max_redirects + 1));
 }
 
 std::string header_filler(std::size_t at_least) {
@@ -169,10 +169,9 @@ std::string header_filler(std::size_t at_least) {
 }
 
 TEST_F(HostileServer, OverlongHeaderBlockIsDroppedButTheBodyArrives) {
-  LoopbackServer server(answer_with(
-      http_response("body", "200 OK",
-                    "Set-Cookie: b=2\r\nLocation: /x\r\n" +
-                        header_filler(transfer_limits().max_header_block))));
+  LoopbackServer server(answer_with(http_response(
+      "body", "200 OK",
+      "Set-Cookie: b=2\r\nLocation: /x\r\n" + header_filler(transfer_limits().max_header_block))));
   Outputs out;
   EXPECT_EQ(request(server.url(), out.params()), "body");
   out.expect_no_response();

@@ -28,14 +28,13 @@ TEST(HttpWire, FetchTextSendsExactlyTheFixedRequest) {
   EXPECT_EQ(fetch_text(address), "text");
 
   ASSERT_EQ(server.requests().size(), 1u);
-  EXPECT_EQ(server.requests()[0],
-            "GET /Buy/Q.txt?Key=Val HTTP/1.1\r\n" + host_line(server) +
-                "User-Agent: " + std::string(kDefaultUserAgent) + "\r\n" +
-                "Referer: " + address + "\r\n" +
-                "Accept: */*\r\n"
-                "Accept-Language: zh-cn\r\n"
-                "Content-Type: application/x-www-form-urlencoded\r\n"
-                "\r\n");
+  EXPECT_EQ(server.requests()[0], "GET /Buy/Q.txt?Key=Val HTTP/1.1\r\n" + host_line(server) +
+                                      "User-Agent: " + std::string(kDefaultUserAgent) + "\r\n" +
+                                      "Referer: " + address + "\r\n" +
+                                      "Accept: */*\r\n"
+                                      "Accept-Language: zh-cn\r\n"
+                                      "Content-Type: application/x-www-form-urlencoded\r\n"
+                                      "\r\n");
 }
 
 TEST(HttpWire, HostGoesInLowerCaseAndSpacesInThePathAreEscaped) {
@@ -51,8 +50,8 @@ TEST(HttpWire, HostGoesInLowerCaseAndSpacesInThePathAreEscaped) {
 TEST(HttpWire, PostSendsTheBodyTextAndFillsBodyBytes) {
   LoopbackServer server(answer_with(http_response("done")));
   std::string body_bytes;
-  std::string result = http_request(server.url("/form"),
-                                    {.method = 1, .body_text = "a=1&b=2", .body_bytes = &body_bytes});
+  std::string result = http_request(
+      server.url("/form"), {.method = 1, .body_text = "a=1&b=2", .body_bytes = &body_bytes});
   EXPECT_EQ(result, "done");
   EXPECT_EQ(body_bytes, "a=1&b=2");
   ASSERT_EQ(server.requests().size(), 1u);
@@ -101,8 +100,7 @@ TEST(HttpWire, CookiesGoOutAndComeBackMerged) {
                               .response_cookies = &response_cookies,
                               .response_headers = &response_headers});
   ASSERT_EQ(server.requests().size(), 1u);
-  EXPECT_NE(server.requests()[0].find("\r\nCookie: old=1; sid=old; keep=2\r\n"),
-            std::string::npos);
+  EXPECT_NE(server.requests()[0].find("\r\nCookie: old=1; sid=old; keep=2\r\n"), std::string::npos);
   EXPECT_EQ(cookies, "sid=new; keep=2");
   EXPECT_EQ(response_cookies, "sid=new;old=deleted");
   EXPECT_EQ(response_headers,
@@ -124,9 +122,9 @@ TEST(HttpWire, RedirectsAreFollowedAndOnlyTheFinalHeadersKept) {
   LoopbackServer server(redirect_then_page);
   std::string response_headers;
   std::string location;
-  EXPECT_EQ(http_request(server.url(),
-                         {.location = &location, .response_headers = &response_headers}),
-            "final page");
+  EXPECT_EQ(
+      http_request(server.url(), {.location = &location, .response_headers = &response_headers}),
+      "final page");
   EXPECT_EQ(response_headers,
             "HTTP/1.1 200 OK\r\nX-Final: 1\r\nContent-Length: 10\r\nConnection: close\r\n");
   EXPECT_EQ(location, response_headers);
@@ -141,8 +139,8 @@ TEST(HttpWire, NoRedirectReturnsTheRedirectItself) {
 }
 
 TEST(HttpWire, InterimResponsesAreNoPartOfTheHeaderBlock) {
-  LoopbackServer server(answer_with("HTTP/1.1 100 Continue\r\nX-Interim: 1\r\n\r\n" +
-                                    http_response("ok")));
+  LoopbackServer server(
+      answer_with("HTTP/1.1 100 Continue\r\nX-Interim: 1\r\n\r\n" + http_response("ok")));
   std::string response_headers;
   EXPECT_EQ(http_request(server.url(), {.response_headers = &response_headers}), "ok");
   EXPECT_EQ(response_headers, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n");

@@ -60,7 +60,8 @@ bool LoopbackConnection::wait_for_close(milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   char buffer[4096];
   while (std::chrono::steady_clock::now() < deadline) {
-    auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (!wait_readable(left)) return false;
     if (recv(fd_, buffer, sizeof buffer, 0) <= 0) return true;
   }
