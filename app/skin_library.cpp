@@ -1,0 +1,77 @@
+#include "app/skin_library.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace qinglan::app {
+namespace {
+
+// Larger files are not ours: a library holds a few kilobytes of rules.
+constexpr std::uintmax_t kLargestLibrary = 1 << 20;
+
+bool write_all(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string colour_text(SkinRgb rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
+  return text;
+}
+
+}  // namespace
+
+void ensure_skin_library(const std::filesystem::path& directory,
+                         std::span<const std::uint8_t> bytes) {
+  if (directory.empty()) return;
+  const auto target = directory / kSkinLibraryFileName;
+  std::error_code error;
+  if (std::filesystem::symlink_status(target, error).type() !=
+      std::filesystem::file_type::not_found)
+    return;
+  // Write under a private name, then link it into place: link() never
+  // replaces a file that another instance put there in the meantime.
+  std::string temporary = (directory / kSkinLibraryFileName).string() + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return;
+  bool written = ::fchmod(fd, 0644) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (written) ::link(temporary.c_str(), target.c_str());
+  ::unlink(temporary.c_str());
+}
+
+std::optional<std::string> load_skin_library(const std::filesystem::path& directory) {
+  if (directory.empty()) return std::nullopt;
+  const auto path = directory / kSkinLibraryFileName;
+  std::error_code error;
+  auto size = std::filesystem::file_size(path, error);
+  if (error || size > kLargestLibrary) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) return std::nullopt;
+  if (!content.starts_with(kSkinLibraryHeader)) return std::nullopt;
+  return content.substr(kSkinLibraryHeader.size());
+}
+
+std::string fill_skin_rules(std::string_view rules, const SkinColours& colours) {
+  std::string out(rules);
+  for (std::size_t i = 0; i < kSkinRoleCount; ++i) {
+    auto role = static_cast<SkinRole>(i);
+    std::string slot = "@" + std::string(skin_role_name(role)) + "@";
+    std::string colour = colour_text(colours[role]);
+    for (auto at = out.find(slot); at != std::string::npos; at = out.find(slot, at + colour.size()))
+      out.replace(at, slot.size(), colour);
+  }
+  return out;
+}
+
+}  // namespace qinglan::app

@@ -1,0 +1,167 @@
+// The created handler of 主窗口 against texts served on 127.0.0.1, on the
+// recording window model: what it writes, in which order, and how often it
+// runs as the window is loaded, closed and loaded again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/build_settings.h"
+#include "app/main_window_startup.h"
+#include "app/skin_library.h"
+#include "assets/assets.h"
+#include "net/gbk.h"
+#include "net/http.h"
+#include "tests/app/support/text_server.h"
+#include "tests/support/fake_window_model.h"
+#include "ui/descriptions.h"
+
+namespace fs = std::filesystem;
+using namespace qinglan;
+using app::MainWindowStartup;
+using qinglan::testing::FakeWindowModel;
+using qinglan::testing::TextServer;
+
+namespace {
+
+const std::string kOfficialPath = "/buy/qinglanguanwang.txt";
+const std::string kShopPath = "/buy/qinglan.txt";
+const std::string kHost = settings::official_site_host;
+
+fs::path make_temporary_directory() {
+  std::string pattern = (fs::temp_directory_path() / "startup-test-XXXXXX").string();
+  return ::mkdtemp(pattern.data());
+}
+
+class MainWindowStartupTest : public ::testing::Test {
+ protected:
+  MainWindowStartupTest() {
+    // Loading a window raises its created event the way the descriptions bind it.
+    model.onCreate = [this](std::string_view window) {
+      for (const auto& binding : ui::findWindowDescription(window)->events)
+        if (binding.event == ui::Event::Created) handlers.dispatch(binding.handler);
+    };
+  }
+  ~MainWindowStartupTest() override { fs::remove_all(skinDirectory); }
+
+  // Binds the handler with texts fetched from `textServer`; every fetch, the
+  // skin and the hand-over are logged beside the window operations.
+  void bindStartup(const std::string& textServer) {
+    startup = std::make_unique<MainWindowStartup>(
+        model, texts, skin,
+        [this](std::string_view address) {
+          model.log.push_back("fetch " + std::string(address));
+          return net::fetch_text(address);
+        },
+        [this] { model.log.push_back("hand over"); }, textServer);
+    startup->bind(handlers);
+  }
+
+  void close(std::string_view window) { model.openWindows.erase(std::string(window)); }
+
+  std::vector<std::string> steps() const {
+    std::vector<std::string> out;
+    for (const auto& line : model.log)
+      if (!line.starts_with("load ")) out.push_back(line);
+    return out;
+  }
+
+  fs::path skinDirectory = make_temporary_directory();
+  FakeWindowModel model;
+  ui::HandlerTable handlers;
+  app::SharedTexts texts;
+  app::Skin skin{skinDirectory, assets::asset(app::kSkinLibraryAsset),
+                 [this](const app::SkinLook&) { model.log.push_back("skin"); }};
+  std::unique_ptr<MainWindowStartup> startup;
+};
+
+TEST_F(MainWindowStartupTest, RunsTheStepsInOrderAndKeepsTheTextsAsFetched) {
+  // GBK on the wire, with the line break a text file on the server ends in.
+  const std::string official = "http://官网.example.com/首页\r\n";
+  const std::string shop = "http://shop.example.com/buy?id=7";
+  TextServer server({{kOfficialPath, net::utf8_to_gbk(official)}, {kShopPath, shop}});
+  bindStartup(server.address());
+
+  model.loadWindow(ui::kMainWindow, false);
+
+  const std::vector<std::string> expected = {
+      "skin",
+      "fetch " + server.address() + kOfficialPath,
+      "write 主窗口/ Caption=青岚辅助 [官网：" + kHost + "]",
+      "write 主窗口/标_软件版本 Caption=软件版本：3.5",
+      "write 主窗口/标_软件版本1 Caption=软件版本：3.5",
+      "fetch " + server.address() + kShopPath,
+      "write 主窗口/超文本浏览框1 Address=" + official,
+      "write 主窗口/ Caption=青岚辅助3.5   官网-" + official,
+      "hand over",
+  };
+  EXPECT_EQ(steps(), expected);
+  EXPECT_EQ(server.pathsAsked(), (std::vector<std::string>{kOfficialPath, kShopPath}));
+  EXPECT_EQ(texts.version_text, "3.5");
+  EXPECT_EQ(texts.official_site_address, official);
+  EXPECT_EQ(texts.shop_address, shop);
+}
+
+TEST_F(MainWindowStartupTest, AnUnreachableServerStillCompletesStartUpSilently) {
+  bindStartup(qinglan::testing::unreachable_address());
+
+  model.loadWindow(ui::kMainWindow, false);
+
+  EXPECT_EQ(model.text(ui::kMainWindow, ui::kSelf, ui::Property::Caption), "青岚辅助3.5   官网-");
+  EXPECT_EQ(model.text(ui::kMainWindow, "标_软件版本", ui::Property::Caption), "软件版本：3.5");
+  EXPECT_EQ(model.text(ui::kMainWindow, "标_软件版本1", ui::Property::Caption), "软件版本：3.5");
+  EXPECT_EQ(model.logged("write 主窗口/超文本浏览框1"),
+            std::vector<std::string>{"write 主窗口/超文本浏览框1 Address="});
+  EXPECT_TRUE(texts.official_site_address.empty());
+  EXPECT_TRUE(texts.shop_address.empty());
+  EXPECT_TRUE(model.messages().empty());
+  EXPECT_EQ(model.logged("hand over").size(), 1u);
+}
+
+TEST_F(MainWindowStartupTest, AFailedSkinDoesNotStopTheHandler) {
+  fs::remove_all(skinDirectory);  // nowhere to keep the skin library
+  TextServer server({{kOfficialPath, "http://a.example/"}, {kShopPath, "http://b.example/"}});
+  bindStartup(server.address());
+
+  model.loadWindow(ui::kMainWindow, false);
+
+  EXPECT_TRUE(model.logged("skin").empty());
+  EXPECT_EQ(model.text(ui::kMainWindow, ui::kSelf, ui::Property::Caption),
+            "青岚辅助3.5   官网-http://a.example/");
+  EXPECT_TRUE(model.messages().empty());
+}
+
+TEST_F(MainWindowStartupTest, OnlyANewlyCreatedWindowRepeatsTheSteps) {
+  TextServer server({{kOfficialPath, "http://a.example/"}, {kShopPath, "http://b.example/"}});
+  bindStartup(server.address());
+
+  model.loadWindow(ui::kMainWindow, false);
+  const auto firstRun = steps();
+  model.loadWindow(ui::kMainWindow, false);  // still open: brought to the front only
+  EXPECT_EQ(steps(), firstRun);
+  EXPECT_EQ(server.timesAsked(kOfficialPath), 1);
+
+  close(ui::kMainWindow);
+  model.loadWindow(ui::kMainWindow, false);
+
+  EXPECT_EQ(server.timesAsked(kOfficialPath), 2);
+  EXPECT_EQ(server.timesAsked(kShopPath), 2);
+  auto all = steps();
+  ASSERT_EQ(all.size(), 2 * firstRun.size());
+  EXPECT_TRUE(std::equal(firstRun.begin(), firstRun.end(), all.begin() + firstRun.size()));
+}
+
+TEST_F(MainWindowStartupTest, TheTextServerDefaultsToTheBuildSetting) {
+  std::vector<std::string> asked;
+  MainWindowStartup defaults(model, texts, skin,
+                             [&](std::string_view address) {
+                               asked.emplace_back(address);
+                               return std::string();
+                             },
+                             {});
+  defaults.run();
+  const std::string server = settings::text_server;
+  EXPECT_EQ(asked, (std::vector<std::string>{server + kOfficialPath, server + kShopPath}));
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "tests/app/support/text_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace qinglan::testing {
+namespace {
+
+// Binds a TCP socket to 127.0.0.1 on a free port; returns the socket and port.
+std::pair<int, int> bind_loopback() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&at), size) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+    throw std::runtime_error("cannot bind 127.0.0.1");
+  return {fd, ntohs(at.sin_port)};
+}
+
+std::string read_request_head(int connection) {
+  std::string head;
+  char buffer[1024];
+  while (head.find("\r\n\r\n") == std::string::npos) {
+    ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    head.append(buffer, static_cast<std::size_t>(n));
+  }
+  return head;
+}
+
+void send_all(int connection, const std::string& bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+TextServer::TextServer(std::map<std::string, std::string> bodies) : bodies_(std::move(bodies)) {
+  std::tie(listener_, port_) = bind_loopback();
+  ::listen(listener_, 16);
+  thread_ = std::thread([this] { serve(); });
+}
+
+TextServer::~TextServer() {
+  ::shutdown(listener_, SHUT_RDWR);  // wakes accept()
+  thread_.join();
+  ::close(listener_);
+}
+
+std::string TextServer::address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+std::vector<std::string> TextServer::pathsAsked() const {
+  std::lock_guard lock(mutex_);
+  return paths_;
+}
+
+int TextServer::timesAsked(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count(paths_.begin(), paths_.end(), path));
+}
+
+void TextServer::serve() {
+  for (;;) {
+    int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) return;
+    answer(connection);
+    ::close(connection);
+  }
+}
+
+void TextServer::answer(int connection) {
+  std::string head = read_request_head(connection);
+  auto start = head.find(' ');
+  auto end = head.find(' ', start + 1);
+  if (start == std::string::npos || end == std::string::npos) return;
+  std::string path = head.substr(start + 1, end - start - 1);
+  {
+    std::lock_guard lock(mutex_);
+    paths_.push_back(path);
+  }
+  auto found = bodies_.find(path);
+  std::string body = found == bodies_.end() ? "" : found->second;
+  std::string status = found == bodies_.end() ? "404 Not Found" : "200 OK";
+  send_all(connection, "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+}
+
+std::string unreachable_address() {
+  auto [fd, port] = bind_loopback();
+  ::close(fd);  // bound, never listened, closed: connections are refused
+  return "http://127.0.0.1:" + std::to_string(port);
+}
+
+}  // namespace qinglan::testing
