@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "net/header_text.h"
 #include "net/http.h"
@@ -198,6 +200,27 @@ TEST(HttpWire, UnusableAddressesChangeNothingAndSendNothing) {
     EXPECT_EQ(body_bytes, "");
   }
   EXPECT_EQ(server.connections(), 0);
+}
+
+TEST(HttpWire, CallsOnSeveralThreadsDoNotInterfere) {
+  LoopbackServer server([](LoopbackConnection& connection) {
+    std::string request = connection.read_request();
+    std::string path = request.substr(4, request.find(' ', 4) - 4);
+    connection.send(http_response(path, "200 OK", "Set-Cookie: p=" + path + "\r\n"));
+  });
+  std::vector<std::string> bodies(8);
+  std::vector<std::string> cookies(8);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    threads.emplace_back([&, i] {
+      bodies[i] = http_request(server.url("/" + std::to_string(i)), {.cookies = &cookies[i]});
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    EXPECT_EQ(bodies[i], "/" + std::to_string(i));
+    EXPECT_EQ(cookies[i], "p=/" + std::to_string(i));
+  }
 }
 
 }  // namespace
