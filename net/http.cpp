@@ -41,6 +41,8 @@ std::optional<std::string> request_url(std::string_view address) {
   return url;
 }
 
+// One line per piece between line breaks; a lone CR or LF breaks a line too,
+// and empty pieces are dropped, so no blank line can end the header block early.
 std::vector<std::string> header_lines(std::string_view header_text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
