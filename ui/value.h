@@ -10,20 +10,21 @@ namespace qinglan::ui {
 
 enum class Property {
   Caption,  // windows, labels, hyperlink labels, check boxes (UTF-8 text)
-  Content,  // edit boxes (UTF-8 text)
+  Content,  // edit boxes; a combo box's edit text (UTF-8 text)
   Left,     // integers; a window's are its outer frame in screen coordinates
   Top,
   Width,
   Height,
   Font,          // labels and canvases: a Font value, read and written whole
-  Checked,       // check boxes (bool)
+  Checked,       // check boxes and radio buttons (bool)
   Picture,       // picture boxes: the bytes of an image file (empty clears it)
   MousePointer,  // picture boxes: cursor file bytes; four zero bytes = default arrow
   Position,      // sliders (integer)
   Interval,      // timers, milliseconds; 0 stops (integer)
-  Selection,     // list boxes: 0-based index, -1 when none (integer)
+  Selection,     // list and combo boxes: 0-based index, -1 when none (integer)
   Address,       // web browsers: writing navigates, reading gives the current location
   StatusText,    // web browsers, read only
+  Items,         // list boxes, read only: every item followed by a line feed (UTF-8 text)
 };
 
 struct Font {

@@ -20,6 +20,7 @@ const char* propertyName(ui::Property p) {
     case P::Selection: return "Selection";
     case P::Address: return "Address";
     case P::StatusText: return "StatusText";
+    case P::Items: return "Items";
   }
   return "?";
 }
@@ -42,6 +43,13 @@ bool FakeWindowModel::loadWindow(std::string_view window, bool modal) {
 
 ui::Value FakeWindowModel::read(std::string_view window, std::string_view control,
                                 ui::Property p) {
+  if (p == ui::Property::Items) {
+    auto list = listItems.find({std::string(window), std::string(control)});
+    if (list == listItems.end()) return ui::Value{};
+    std::string joined;
+    for (const auto& item : list->second) joined += item + '\n';
+    return joined;
+  }
   auto it = props.find({std::string(window), std::string(control), p});
   return it == props.end() ? ui::Value{} : it->second;
 }

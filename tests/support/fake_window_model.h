@@ -35,6 +35,7 @@ class FakeWindowModel : public ui::WindowModel {
   // Called inside every messageBox, before it returns (for nesting tests).
   std::function<void(std::string_view text)> onMessageBox;
   std::map<std::tuple<std::string, std::string, ui::Property>, ui::Value> props;
+  // Items of list boxes; read(Property::Items) joins them.
   std::map<std::pair<std::string, std::string>, std::vector<std::string>> listItems;
   std::map<std::pair<std::string, std::string>, std::map<int, std::string>> statusParts;
   int soundsPlayed = 0;
