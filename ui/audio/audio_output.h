@@ -1,0 +1,20 @@
+// Where decoded clips are played: the sound card, or a stand-in in tests.
+#pragma once
+
+#include <memory>
+
+#include "ui/audio/pcm.h"
+
+namespace qinglan::audio {
+
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  // Starts one more playback and returns at once; playbacks already under way
+  // go on. A playback that cannot start is dropped without a word.
+  virtual void start(std::shared_ptr<const Pcm> pcm) = 0;
+  // Playbacks started and not yet finished.
+  virtual int playbacksUnderWay() const = 0;
+};
+
+}  // namespace qinglan::audio

@@ -1,0 +1,18 @@
+// MPEG audio frames to PCM through libmpg123's feed interface.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "ui/audio/pcm.h"
+
+namespace qinglan::audio {
+
+// Nothing when the bytes hold no decodable frame.
+std::optional<Pcm> decode_mpeg_audio(std::span<const std::uint8_t> frames);
+
+// A WAV clip with MPEG Layer III data, decoded; nothing when it is not one.
+std::optional<Pcm> decode_wav_clip(std::span<const std::uint8_t> wavBytes);
+
+}  // namespace qinglan::audio

@@ -1,0 +1,33 @@
+// Plays WAV clips (MPEG Layer III inside) without waiting: every call starts
+// a new playback beside those still running. Each clip is decoded once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "ui/audio/audio_output.h"
+
+namespace qinglan::audio {
+
+class SoundPlayer {
+ public:
+  // Without an output: the sound card through Qt Multimedia.
+  explicit SoundPlayer(std::unique_ptr<AudioOutput> output = nullptr);
+
+  // A clip that cannot be decoded is skipped silently.
+  void play(std::span<const std::uint8_t> wavBytes);
+
+  const AudioOutput& output() const { return *output_; }
+  // Distinct clips decoded so far, failures included.
+  std::size_t decodedClips() const { return cache_.size(); }
+
+ private:
+  std::unique_ptr<AudioOutput> output_;
+  // Keyed by the clip's bytes; nullptr for a clip that does not decode.
+  std::unordered_map<std::string, std::shared_ptr<const Pcm>> cache_;
+};
+
+}  // namespace qinglan::audio
