@@ -60,6 +60,11 @@ TextServer::~TextServer() {
 
 std::string TextServer::address() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+void TextServer::setBody(const std::string& path, std::string body) {
+  std::lock_guard lock(mutex_);
+  bodies_[path] = std::move(body);
+}
+
 std::vector<std::string> TextServer::pathsAsked() const {
   std::lock_guard lock(mutex_);
   return paths_;
@@ -85,14 +90,14 @@ void TextServer::answer(int connection) {
   auto end = head.find(' ', start + 1);
   if (start == std::string::npos || end == std::string::npos) return;
   std::string path = head.substr(start + 1, end - start - 1);
+  std::string body, status = "404 Not Found";
   {
     std::lock_guard lock(mutex_);
     paths_.push_back(path);
+    if (auto found = bodies_.find(path); found != bodies_.end())
+      body = found->second, status = "200 OK";
   }
-  auto found = bodies_.find(path);
-  std::string body = found == bodies_.end() ? "" : found->second;
-  std::string status = found == bodies_.end() ? "404 Not Found" : "200 OK";
-  send_all(connection, "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+  send_all(connection, "HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
 }
 

@@ -19,6 +19,7 @@ class TextServer {
 
   // "http://127.0.0.1:<port>"
   std::string address() const;
+  void setBody(const std::string& path, std::string body);
   std::vector<std::string> pathsAsked() const;
   int timesAsked(const std::string& path) const;
 

@@ -1,0 +1,106 @@
+#include "app/composition.h"
+
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+
+#include "app/main_window_startup.h"
+#include "app/skin.h"
+#include "app/skin_library.h"
+#include "assets/assets.h"
+#include "binding/bind_sequence.h"
+#include "binding/make_window_system.h"
+#include "binding/picker.h"
+#include "net/http.h"
+#include "panel/panel_commands.h"
+#include "ui/audio/sound_player.h"
+#include "web/banner.h"
+#include "web/desktop_browser.h"
+#include "web/service_window_handlers.h"
+#include "web/web_window_handlers.h"
+
+namespace qinglan::app {
+namespace {
+
+std::span<const std::uint8_t> asset_bytes(ui::Asset asset) {
+  switch (asset) {
+    case ui::Asset::CrosshairCursor: return assets::asset("crosshair.cur");
+    case ui::Asset::MainIcon: return assets::asset("icon48.png");
+    case ui::Asset::None: break;
+  }
+  return {};
+}
+
+std::string fetch(std::string_view address) { return net::fetch_text(address); }
+
+// The X connection of our own windows, for the picker's mouse capture; null
+// on other platforms.
+void* gui_display() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->display() : nullptr;
+}
+
+}  // namespace
+
+// Every subsystem's handlers. Members are made in this order and bound below;
+// each holds the model by reference.
+struct Program::Parts {
+  Parts(ui::qt::QtWindowModel& model, SharedTexts& texts, const Environment& environment)
+      : skin(environment.skinDirectory.empty() ? executable_directory()
+                                               : environment.skinDirectory,
+             assets::asset(kSkinLibraryAsset), apply_skin_to_application),
+        windowSystem(binding::make_window_system(gui_display())),
+        picker(model, *windowSystem),
+        bindSequence(model, *windowSystem, assets::asset("notice.wav")),
+        panel(model),
+        banner(model, fetch, environment.textServer + settings::announcement_path),
+        webWindow(model, texts, fetch, environment.textServer),
+        serviceWindow(model, texts, fetch, systemBrowser, web::ConnectPause::standard(),
+                      environment.textServer),
+        startup(model, texts, skin, fetch, [this] { after_main_window_created(); },
+                environment.textServer) {}
+
+  void bind(ui::HandlerTable& handlers) {
+    startup.bind(handlers);
+    picker.bind(handlers);
+    bindSequence.bind(handlers);
+    panel.bind(handlers);
+    banner.bind(handlers);
+    webWindow.bind(handlers);
+    serviceWindow.bind(handlers);
+  }
+
+  // The end of 主窗口's created handler: the saved options go onto the fresh
+  // window before the user can act, and the announcement is fetched in the
+  // background and handed to the banner when it arrives.
+  void after_main_window_created() {
+    panel.apply_saved_options();
+    banner.start_fetch();
+  }
+
+  Skin skin;
+  web::DesktopBrowser systemBrowser;
+  std::unique_ptr<binding::WindowSystem> windowSystem;
+  binding::PickerHandlers picker;
+  binding::BindSequence bindSequence;
+  panel::PanelCommands panel;
+  web::Banner banner;
+  web::WebWindowHandlers webWindow;
+  web::ServiceWindowHandlers serviceWindow;
+  MainWindowStartup startup;
+};
+
+Program::Program(Environment environment) {
+  auto sound = std::make_shared<audio::SoundPlayer>();
+  ui::qt::Seams seams = environment.seams;
+  if (!seams.playSound)
+    seams.playSound = [sound](std::span<const std::uint8_t> clip) { sound->play(clip); };
+  model_ = std::make_unique<ui::qt::QtWindowModel>(handlers_, asset_bytes, std::move(seams));
+  parts_ = std::make_unique<Parts>(*model_, texts_, environment);
+  parts_->bind(handlers_);
+}
+
+Program::~Program() { parts_.reset(); }
+
+void Program::start() { model_->loadWindow(ui::kMainWindow, false); }
+
+}  // namespace qinglan::app
