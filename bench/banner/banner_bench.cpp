@@ -1,0 +1,74 @@
+// Runs 主窗口 for 10 s idle, then 10 s with the banner scrolling, and prints
+// the processor time the scrolling adds beside its goal.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+
+#include "ui/qt/qt_window_model.h"
+#include "web/banner.h"
+#include "web/web_engine_setup.h"
+
+namespace {
+
+using namespace qinglan;
+
+constexpr int kSettleMs = 3000;  // the page's first load and the engine's start
+constexpr int kPhaseMs = 10000;
+constexpr double kGoalPercentOfCore = 1.0;
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void runEventsFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Percent of one core that handling events takes over one phase.
+double runPhase() {
+  const double before = cpuSeconds();
+  runEventsFor(kPhaseMs);
+  return (cpuSeconds() - before) * 100.0 / (kPhaseMs / 1000.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  web::prepare_web_engine();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+
+  ui::HandlerTable table;
+  ui::qt::QtWindowModel model(table, [](ui::Asset) { return std::span<const std::uint8_t>(); });
+  web::Banner banner(model, [](std::string_view) { return std::string(); });
+  int ticks = 0;
+  table.bind(ui::Handler::ScrollAnnouncement, [&] {
+    ++ticks;
+    banner.scroll_announcement();
+  });
+  if (!model.loadWindow(ui::kMainWindow, false)) {
+    std::fprintf(stderr, "banner_bench: 主窗口 did not open\n");
+    return 1;
+  }
+
+  runEventsFor(kSettleMs);
+  const double idle = runPhase();
+  banner.show_announcement("青岚辅助新版上线，欢迎各位玩家体验。");
+  const double scrolling = runPhase();
+  const double cost = scrolling - idle;
+
+  std::printf("banner: 主窗口 idle           %6.2f %% of one core\n", idle);
+  std::printf("banner: 主窗口 with banner    %6.2f %% of one core (%d ticks in %d s)\n",
+              scrolling, ticks, kPhaseMs / 1000);
+  std::printf("banner: scrolling costs       %6.2f %% of one core   goal <= %.0f %%   %s\n", cost,
+              kGoalPercentOfCore, cost <= kGoalPercentOfCore ? "met" : "MISSED");
+  return 0;
+}
