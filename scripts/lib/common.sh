@@ -14,7 +14,7 @@ BUILD_PACKAGES=(
   xvfb xauth openbox x11-utils
   fonts-wqy-zenhei fonts-arphic-uming fontconfig
   gstreamer1.0-plugins-base xdg-utils
-  python3 lame openssl
+  python3 lame openssl bats
 )
 
 log() { printf '==> %s\n' "$*" >&2; }
