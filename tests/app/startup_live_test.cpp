@@ -97,6 +97,25 @@ TEST_F(StartupLive, TheProgramComesUpSkinnedWithItsTextsAndAnnouncement) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(StartupLive, OnlyAFreshMainWindowRunsStartUpAgain) {
+  app::Program program({server.address(), skinDirectory, quietSeams()});
+  program.start();
+  program.start();  // open already: only brought to the front
+  EXPECT_EQ(server.timesAsked(kOfficialPath), 1);
+  EXPECT_EQ(server.timesAsked(kShopPath), 1);
+
+  program.model().window(ui::kMainWindow)->close();
+  ASSERT_TRUE(wait_until([&] { return program.model().window(ui::kMainWindow) == nullptr; }));
+  program.start();
+
+  EXPECT_EQ(server.timesAsked(kOfficialPath), 2);
+  EXPECT_EQ(server.timesAsked(kShopPath), 2);
+  EXPECT_EQ(program.model().text(ui::kMainWindow, ui::kSelf, ui::Property::Caption),
+            "青岚辅助3.5   官网-" + server.address() + "/site.html");
+  EXPECT_EQ(program.model().text(ui::kMainWindow, "标_软件版本1", ui::Property::Caption),
+            "软件版本：3.5");
+}
+
 // The created handler on its own, so the browser can be watched before it runs.
 TEST_F(StartupLive, TheFirstPageBrowserGoesFromItsDesignAddressToTheOfficialSite) {
   ui::HandlerTable handlers;
