@@ -50,8 +50,7 @@ void Banner::scroll_announcement() {
 
 void Banner::start_fetch() {
   const auto generation = ++generation_;
-  std::thread([this, generation, fetch = fetch_, address = address_,
-               sender = mailbox_.sender()] {
+  std::thread([this, generation, fetch = fetch_, address = address_, sender = mailbox_.sender()] {
     std::string text = net::gbk_to_utf8(fetch(address));
     if (text.empty()) return;
     // Only the user-interface thread touches generation_ and the banner here.

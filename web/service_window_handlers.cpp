@@ -75,7 +75,9 @@ void ServiceWindowHandlers::open_official_site_and_end() {
   open_and_end(texts_.official_site_address);
 }
 
-void ServiceWindowHandlers::open_shop_and_end() { open_and_end(texts_.shop_address); }
+void ServiceWindowHandlers::open_shop_and_end() {
+  open_and_end(texts_.shop_address);
+}
 
 void ServiceWindowHandlers::open_and_end(const std::string& address) {
   open_in_system_browser(address, browser_);

@@ -18,7 +18,7 @@ namespace qinglan::web {
 // The pause before 连线客服 asks the server: a random length, during which
 // events keep being handled.
 struct ConnectPause {
-  std::function<std::uint32_t()> draw;         // any non-negative random integer
+  std::function<std::uint32_t()> draw;        // any non-negative random integer
   std::function<void(std::int32_t ms)> wait;  // must keep dispatching events
 
   // A seeded generator and binding::pump_events_for.

@@ -7,7 +7,9 @@
 
 namespace qinglan::web {
 
-void prepare_web_engine() { prepare_web_engine_for(geteuid(), std::cerr); }
+void prepare_web_engine() {
+  prepare_web_engine_for(geteuid(), std::cerr);
+}
 
 void prepare_web_engine_for(uid_t effective_user, std::ostream& notice) {
   if (effective_user != 0) return;

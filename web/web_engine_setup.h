@@ -1,8 +1,8 @@
 // Start-up preparation for the embedded browser engine.
 #pragma once
 
-#include <ostream>
 #include <sys/types.h>
+#include <ostream>
 
 namespace qinglan::web {
 

@@ -54,13 +54,21 @@ void WebWindowHandlers::enter() {
   navigate(model_.text(kWebWindow, "编辑框1", Property::Content));
 }
 
-void WebWindowHandlers::open_official_site() { navigate(texts_.official_site_address); }
+void WebWindowHandlers::open_official_site() {
+  navigate(texts_.official_site_address);
+}
 
-void WebWindowHandlers::open_service_window() { model_.loadWindow(ui::kServiceWindow, true); }
+void WebWindowHandlers::open_service_window() {
+  model_.loadWindow(ui::kServiceWindow, true);
+}
 
-void WebWindowHandlers::open_main_window() { model_.loadWindow(ui::kMainWindow, false); }
+void WebWindowHandlers::open_main_window() {
+  model_.loadWindow(ui::kMainWindow, false);
+}
 
-void WebWindowHandlers::open_web_window() { model_.loadWindow(kWebWindow, false); }
+void WebWindowHandlers::open_web_window() {
+  model_.loadWindow(kWebWindow, false);
+}
 
 void WebWindowHandlers::navigate(const std::string& address) {
   model_.setText(kWebWindow, kBrowser, Property::Address, address);

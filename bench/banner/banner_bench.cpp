@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
   const double cost = scrolling - idle;
 
   std::printf("banner: 主窗口 idle           %6.2f %% of one core\n", idle);
-  std::printf("banner: 主窗口 with banner    %6.2f %% of one core (%d ticks in %d s)\n",
-              scrolling, ticks, kPhaseMs / 1000);
+  std::printf("banner: 主窗口 with banner    %6.2f %% of one core (%d ticks in %d s)\n", scrolling,
+              ticks, kPhaseMs / 1000);
   std::printf("banner: scrolling costs       %6.2f %% of one core   goal <= %.0f %%   %s\n", cost,
               kGoalPercentOfCore, cost <= kGoalPercentOfCore ? "met" : "MISSED");
   return 0;

@@ -47,7 +47,9 @@ class BannerTest : public ::testing::Test {
   }
   // After a fetch has returned, its thread still has to post: give a stale
   // hand-over a moment in which it could run.
-  void drainBriefly() { pumpUntil([] { return false; }, 200); }
+  void drainBriefly() {
+    pumpUntil([] { return false; }, 200);
+  }
 
   const ui::Font labelFont{"宋体", 12, 400};
   FakeWindowModel model;

@@ -65,7 +65,9 @@ PageServer::~PageServer() {
   for (auto& t : connections_) t.join();
 }
 
-std::string PageServer::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string PageServer::base() const {
+  return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 std::vector<std::string> PageServer::requestedPaths() const {
   std::lock_guard lock(mutex_);
@@ -101,11 +103,11 @@ void PageServer::serve(int connection) {
     const auto page = pages_.find(path);
     const bool found = page != pages_.end();
     const std::string body = found ? page->second.body : "not here";
-    sendAll(connection, std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                            "\r\nContent-Type: " +
-                            (found ? page->second.contentType : "text/plain") +
-                            "\r\nContent-Length: " + std::to_string(body.size()) +
-                            "\r\nConnection: close\r\n\r\n" + body);
+    sendAll(connection,
+            std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
+                "\r\nContent-Type: " + (found ? page->second.contentType : "text/plain") +
+                "\r\nContent-Length: " + std::to_string(body.size()) +
+                "\r\nConnection: close\r\n\r\n" + body);
   }
   close(connection);
 }

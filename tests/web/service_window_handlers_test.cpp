@@ -77,8 +77,8 @@ TEST_F(ServiceWindowHandlersTest, CreatedWithMainWindowClosedKeepsTheCentredPosi
 
 TEST_F(ServiceWindowHandlersTest, EmptyAccountAsksForItAndNeitherWaitsNorFetches) {
   table.dispatch(Handler::ServiceConnect);
-  EXPECT_EQ(model.log, (std::vector<std::string>{"messageBox 请输入您辅助的账号",
-                                                 "messageBox 连线失败!"}));
+  EXPECT_EQ(model.log,
+            (std::vector<std::string>{"messageBox 请输入您辅助的账号", "messageBox 连线失败!"}));
   EXPECT_EQ(texts.shop_address, "http://shop-at-startup.test/");
 }
 
@@ -89,9 +89,9 @@ TEST_F(ServiceWindowHandlersTest, AnyAccountWaitsFetchesTheServiceTextAndFails) 
     served = "http://\xBF\xCD\xB7\xFE.test/";  // "客服" in GBK
     typeAccount(account);
     table.dispatch(Handler::ServiceConnect);
-    EXPECT_EQ(model.log, (std::vector<std::string>{"wait 3234",
-                                                   "fetch http://texts.test/buy/ayqj.txt",
-                                                   "messageBox 连线失败!"}));
+    EXPECT_EQ(model.log,
+              (std::vector<std::string>{"wait 3234", "fetch http://texts.test/buy/ayqj.txt",
+                                        "messageBox 连线失败!"}));
     EXPECT_EQ(texts.shop_address, "http://客服.test/");
   }
 }
@@ -135,8 +135,7 @@ TEST_F(ServiceWindowHandlersTest, SecondPressDuringThePauseRunsWholeBeforeTheFir
 
 TEST_F(ServiceWindowHandlersTest, OfficialSiteButtonOpensTheSiteThenEndsTheProgram) {
   EXPECT_THROW(table.dispatch(Handler::ServiceOfficialSite), ProgramEnded);
-  EXPECT_EQ(model.log,
-            (std::vector<std::string>{"browser http://official.test/", "endProgram"}));
+  EXPECT_EQ(model.log, (std::vector<std::string>{"browser http://official.test/", "endProgram"}));
 }
 
 TEST_F(ServiceWindowHandlersTest, OfficialSiteButtonIgnoresAReplacedShopAddress) {
@@ -160,8 +159,8 @@ TEST_F(ServiceWindowHandlersTest, ShopLinkOpensTheServiceTextAfterAConnectPress)
 }
 
 TEST_F(ServiceWindowHandlersTest, UnsafeServerTextOpensNothingButStillEnds) {
-  for (const char* text : {"file:///etc/passwd", "javascript:alert(1)", "--new-window",
-                           "-a evil", ""}) {
+  for (const char* text :
+       {"file:///etc/passwd", "javascript:alert(1)", "--new-window", "-a evil", ""}) {
     SCOPED_TRACE(text);
     texts.shop_address = text;
     texts.official_site_address = text;

@@ -25,14 +25,14 @@ TEST(SystemBrowserTest, OnlyWebAddressesReachTheOpener) {
     const char* address;
     bool opens;
   };
-  for (const auto& c : {Case{"http://a.test/", true}, Case{"https://a.test/x?y=1", true},
-                        Case{"HTTP://A.TEST/", true}, Case{"hTtPs://a.test", true},
-                        Case{"http://a.test/\r\n", true}, Case{"", false},
-                        Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                        Case{"-option", false}, Case{"--new-window=http://a.test", false},
-                        Case{" http://a.test/", false}, Case{"http:/a.test", false},
-                        Case{"httpx://a.test", false}, Case{"ftp://a.test", false},
-                        Case{"a.test", false}}) {
+  for (const auto& c :
+       {Case{"http://a.test/", true}, Case{"https://a.test/x?y=1", true},
+        Case{"HTTP://A.TEST/", true}, Case{"hTtPs://a.test", true},
+        Case{"http://a.test/\r\n", true}, Case{"", false}, Case{"file:///etc/passwd", false},
+        Case{"javascript:alert(1)", false}, Case{"-option", false},
+        Case{"--new-window=http://a.test", false}, Case{" http://a.test/", false},
+        Case{"http:/a.test", false}, Case{"httpx://a.test", false}, Case{"ftp://a.test", false},
+        Case{"a.test", false}}) {
     SCOPED_TRACE(c.address);
     RecordingBrowser browser;
     EXPECT_EQ(is_web_address(c.address), c.opens);
@@ -68,8 +68,8 @@ class DesktopBrowserTest : public ::testing::Test {
     std::ofstream script(where / name);
     script << "#!/bin/sh\n"
            << "{ echo \"$#\"; printf '%s\\n' \"$1\"; readlink /proc/self/fd/0;"
-           << "  if [ -e /proc/$$/fd/50 ]; then echo fd50; else echo no-fd50; fi; } > "
-           << report << ".tmp && mv " << report << ".tmp " << report << "\n";
+           << "  if [ -e /proc/$$/fd/50 ]; then echo fd50; else echo no-fd50; fi; } > " << report
+           << ".tmp && mv " << report << ".tmp " << report << "\n";
     script.close();
     fs::permissions(where / name, fs::perms::owner_all);
   }
@@ -95,9 +95,8 @@ TEST_F(DesktopBrowserTest, FindsTheFirstExecutableInAbsoluteDirectoriesOnly) {
   std::ofstream(dir / "first" / "xdg-open") << "not executable";
   fs::create_directories(dir / "first" / "xdg-open-dir" / "xdg-open");
 
-  const std::string path =
-      ":relative:" + (dir / "first").string() + ":" + (dir / "second").string() + "/:" +
-      (dir / "third").string();
+  const std::string path = ":relative:" + (dir / "first").string() + ":" +
+                           (dir / "second").string() + "/:" + (dir / "third").string();
   EXPECT_EQ(find_program(path, "xdg-open"), (dir / "second" / "xdg-open").string());
   EXPECT_EQ(find_program("", "xdg-open"), std::nullopt);
   EXPECT_EQ(find_program((dir / "first").string(), "xdg-open"), std::nullopt);

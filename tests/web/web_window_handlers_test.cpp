@@ -64,8 +64,8 @@ TEST_F(WebWindowHandlersTest, BrowserFollowsTheOuterWindowSize) {
     std::int64_t width, height, browserWidth, browserHeight;
   };
   // Nothing limits a window smaller than the margins.
-  for (const auto& c : {Case{1024, 768, 1010, 668}, Case{800, 600, 786, 500},
-                        Case{10, 50, -4, -50}}) {
+  for (const auto& c :
+       {Case{1024, 768, 1010, 668}, Case{800, 600, 786, 500}, Case{10, 50, -4, -50}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     model.setNumber(ui::kWebWindow, ui::kSelf, Property::Width, c.width);
     model.setNumber(ui::kWebWindow, ui::kSelf, Property::Height, c.height);

@@ -87,10 +87,12 @@ class WebWindowsLiveTest : public ::testing::Test {
                     [](std::span<const std::uint8_t>) {}, [] { throw EndedProgram(); }}};
   testing::RecordingBrowser browser;
   WebWindowHandlers webHandlers{model, texts, net::fetch_text, server.base()};
-  ServiceWindowHandlers serviceHandlers{
-      model,    texts,
-      net::fetch_text, browser,
-      ConnectPause{[] { return 0u; }, [](std::int32_t) {}}, server.base()};
+  ServiceWindowHandlers serviceHandlers{model,
+                                        texts,
+                                        net::fetch_text,
+                                        browser,
+                                        ConnectPause{[] { return 0u; }, [](std::int32_t) {}},
+                                        server.base()};
 };
 
 TEST_F(WebWindowsLiveTest, CreatedNavigatesToOfficialSiteAndFetchesShopAddress) {
@@ -137,8 +139,8 @@ TEST_F(WebWindowsLiveTest, EnterWithTheUntouchedBoxLoadsTheGamePortal) {
   EXPECT_EQ(model.text(kWebWindow, "编辑框1", Property::Content), settings::game_portal_address);
   QTest::mouseClick(model.control(kWebWindow, "按钮1"), Qt::LeftButton);
   // The portal is not on this machine: the engine's request for it is enough.
-  EXPECT_TRUE(waitUntil(
-      [] { return interceptor().requested(QUrl(settings::game_portal_address)); }));
+  EXPECT_TRUE(
+      waitUntil([] { return interceptor().requested(QUrl(settings::game_portal_address)); }));
 }
 
 TEST_F(WebWindowsLiveTest, ServiceWindowIsModalAndLoadingItAgainOnlyRaisesIt) {
