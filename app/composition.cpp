@@ -30,8 +30,6 @@ std::span<const std::uint8_t> asset_bytes(ui::Asset asset) {
   return {};
 }
 
-std::string fetch(std::string_view address) { return net::fetch_text(address); }
-
 // The X connection of our own windows, for the picker's mouse capture; null
 // on other platforms.
 void* gui_display() {
@@ -52,11 +50,11 @@ struct Program::Parts {
         picker(model, *windowSystem),
         bindSequence(model, *windowSystem, assets::asset("notice.wav")),
         panel(model),
-        banner(model, fetch, environment.textServer + settings::announcement_path),
-        webWindow(model, texts, fetch, environment.textServer),
-        serviceWindow(model, texts, fetch, systemBrowser, web::ConnectPause::standard(),
+        banner(model, net::fetch_text, environment.textServer + settings::announcement_path),
+        webWindow(model, texts, net::fetch_text, environment.textServer),
+        serviceWindow(model, texts, net::fetch_text, systemBrowser, web::ConnectPause::standard(),
                       environment.textServer),
-        startup(model, texts, skin, fetch, [this] { after_main_window_created(); },
+        startup(model, texts, skin, net::fetch_text, [this] { after_main_window_created(); },
                 environment.textServer) {}
 
   void bind(ui::HandlerTable& handlers) {
@@ -99,7 +97,7 @@ Program::Program(Environment environment) {
   parts_->bind(handlers_);
 }
 
-Program::~Program() { parts_.reset(); }
+Program::~Program() = default;
 
 void Program::start() { model_->loadWindow(ui::kMainWindow, false); }
 

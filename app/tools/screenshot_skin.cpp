@@ -1,5 +1,5 @@
-// Starts the composed program and saves 主窗口 as it looks with its skin,
-// once per page of 选择夹1, for a person to look at.
+// Starts the composed program and saves its windows as they look with their
+// skin (主窗口 once per page of 选择夹1), for a person to look at.
 //   qinglan_screenshot_skin OUTPUT_DIRECTORY [TEXT_SERVER]
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -44,6 +44,14 @@ int main(int argc, char** argv) {
     settle(page == 0 ? 1500 : 300);
     const QString file = out.filePath(QStringLiteral("main_window_page%1.png").arg(page));
     if (!window->grab().save(file)) return 1;
+    std::printf("%s\n", qPrintable(file));
+  }
+  for (auto name : {qinglan::ui::kWebWindow, qinglan::ui::kServiceWindow}) {
+    program.model().loadWindow(name, false);
+    settle(800);
+    QWidget* other = program.model().window(name);
+    const QString file = out.filePath(QString::fromUtf8(name.data(), name.size()) + ".png");
+    if (!other || !other->grab().save(file)) return 1;
     std::printf("%s\n", qPrintable(file));
   }
   return 0;
