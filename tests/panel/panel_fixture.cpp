@@ -9,58 +9,60 @@ namespace qinglan::panel::testing {
 using ui::Property;
 constexpr std::string_view kMain = ui::kMainWindow;
 
+namespace {
+
+void set(FakeWindowModel& model, std::string_view control, Property p, ui::Value v) {
+  model.props[{std::string(kMain), std::string(control), p}] = std::move(v);
+}
+
+}  // namespace
+
 void put_description_values(FakeWindowModel& model) {
   const ui::WindowDesc& window = ui::mainWindowDescription();
   for (const OptionControl& option : stored_option_controls(window)) {
     const ui::ControlDesc& c = *option.desc;
     switch (option.kind) {
       case OptionKind::Checked:
-        model.props[{std::string(kMain), std::string(c.name), Property::Checked}] = c.checked;
+        set(model, c.name, Property::Checked, c.checked);
         break;
       case OptionKind::Text:
-        model.props[{std::string(kMain), std::string(c.name), Property::Content}] =
-            std::string(c.text);
+        set(model, c.name, Property::Content, std::string(c.text));
         break;
       case OptionKind::Position:
-        model.props[{std::string(kMain), std::string(c.name), Property::Position}] =
-            std::int64_t{c.slider.position};
+        set(model, c.name, Property::Position, std::int64_t{c.slider.position});
         break;
       case OptionKind::Combo:
-        model.props[{std::string(kMain), std::string(c.name), Property::Selection}] =
-            std::int64_t{c.selected};
-        model.props[{std::string(kMain), std::string(c.name), Property::Content}] =
-            c.selected >= 0 ? std::string(c.items[c.selected]) : std::string();
+        set(model, c.name, Property::Selection, std::int64_t{c.selected});
+        set(model, c.name, Property::Content,
+            c.selected >= 0 ? std::string(c.items[c.selected]) : std::string());
         break;
       case OptionKind::Items:
         model.listItems[{std::string(kMain), std::string(c.name)}] = {};
         break;
     }
   }
-  for (const SliderEcho& echo : kSliderEchoes) {
-    const ui::ControlDesc* label = window.find(echo.label);
-    model.props[{std::string(kMain), std::string(echo.label), Property::Caption}] =
-        std::string(label->text);
-  }
+  for (const SliderEcho& echo : kSliderEchoes)
+    set(model, echo.label, Property::Caption, std::string(window.find(echo.label)->text));
   model.log.clear();
 }
 
 void put_tagged_values(FakeWindowModel& model, const std::string& tag) {
-  const std::int64_t n = static_cast<std::int64_t>(tag.size());
+  const auto n = static_cast<std::int64_t>(tag.size());
   for (const OptionControl& option : stored_option_controls(ui::mainWindowDescription())) {
     const std::string name(option.name());
     switch (option.kind) {
       case OptionKind::Checked:
-        model.props[{std::string(kMain), name, Property::Checked}] = n % 2 == 1;
+        set(model, name, Property::Checked, n % 2 == 1);
         break;
       case OptionKind::Text:
-        model.props[{std::string(kMain), name, Property::Content}] = tag + "-" + name;
+        set(model, name, Property::Content, tag + "-" + name);
         break;
       case OptionKind::Position:
-        model.props[{std::string(kMain), name, Property::Position}] = std::int64_t{1} + n;
+        set(model, name, Property::Position, std::int64_t{1} + n);
         break;
       case OptionKind::Combo:
-        model.props[{std::string(kMain), name, Property::Selection}] = std::int64_t{-1};
-        model.props[{std::string(kMain), name, Property::Content}] = tag + "-" + name;
+        set(model, name, Property::Selection, std::int64_t{-1});
+        set(model, name, Property::Content, tag + "-" + name);
         break;
       case OptionKind::Items:
         model.listItems[{std::string(kMain), name}] = {tag, tag + "-" + name};

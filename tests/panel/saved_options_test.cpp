@@ -264,6 +264,20 @@ TEST_F(SavedOptions, OptionsSavedByAnEarlierRunAreRestored) {
   EXPECT_EQ(w->options(), expected.options());
 }
 
+TEST_F(SavedOptions, FirstSaveOfAProcessReplacesACorruptFile) {
+  // A process that has not read the file before meets its parse error on
+  // saving; the save must still succeed.
+  QFile f(QString::fromStdString(file()));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[General]\nformat=1\n[unclosed\n");
+  f.close();
+  std::unique_ptr<QProcess> writer(startWriter(file(), "fresh", 1));
+  ASSERT_TRUE(writer->waitForFinished(10000));
+  EXPECT_EQ(writer->exitCode(), 0);
+  EXPECT_EQ(reopenFromCopy(file())->model.text("主窗口", "编辑框8", Property::Content),
+            "fresh-编辑框8");
+}
+
 // The tag of a complete, one-writer snapshot, or "" when it is mixed or partial.
 std::string tagOf(const OptionSnapshot& snapshot) {
   auto it = snapshot.find("编辑框8");
