@@ -16,6 +16,7 @@ bool SilentPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, Q
 
 BrowserControl::BrowserControl(QWidget* parent, bool silent, std::function<bool()> aboutToOpen)
     : QWebEngineView(parent), aboutToOpen_(std::move(aboutToOpen)) {
+  setFocusPolicy(Qt::StrongFocus);  // a tab stop like the other input controls
   setPage(silent ? new SilentPage(this) : new QWebEnginePage(this));
   connect(page(), &QWebEnginePage::linkHovered, this,
           [this](const QString& url) { statusText_ = url; });
