@@ -1,66 +1,95 @@
 #include "binding/waits.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace qinglan::binding {
 namespace {
 
-SleepHook& sleepHook() {
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+SleepHook& sleep_hook() {
   static SleepHook hook;
   return hook;
 }
 
-// Waits `ns` nanoseconds in a local event loop, dispatching events meanwhile.
-void wait_dispatching(std::int64_t ns) {
-  if (ns <= 0) return;
-  QEventLoop loop;
-  QTimer timer;
-  timer.setSingleShot(true);
-  timer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  timer.start(std::chrono::milliseconds(std::max<std::int64_t>(0, ns / 1000000)));
-  loop.exec();
+// Without a timer the wait still ends on time: short sleeps with the events
+// handled between them.
+void wait_in_slices(const QDeadlineTimer& deadline) {
+  constexpr milliseconds kSlice{5};
+  while (!deadline.hasExpired()) {
+    process_pending_events();
+    auto left = nanoseconds(deadline.remainingTimeNSecs());
+    std::this_thread::sleep_for(std::min<nanoseconds>(left, kSlice));
+  }
+}
+
+// Dispatches events until the time has passed, sleeping in the event loop
+// while nothing happens. Timers have millisecond resolution, so the loop
+// timer is rounded up and never ends the wait early.
+void wait_dispatching(nanoseconds length) {
+  if (length <= nanoseconds::zero()) return;
+  QDeadlineTimer deadline(length, Qt::PreciseTimer);
+  auto* app = QCoreApplication::instance();
+  if (!app || app->thread() != QThread::currentThread()) return wait_in_slices(deadline);
+  while (!deadline.hasExpired()) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    auto left = std::chrono::ceil<milliseconds>(nanoseconds(deadline.remainingTimeNSecs()));
+    constexpr auto kLongest = milliseconds(std::numeric_limits<int>::max());
+    timer.start(std::min(left, kLongest));
+    if (!timer.isActive()) return wait_in_slices(deadline);
+    loop.exec();
+  }
 }
 
 }  // namespace
 
+nanoseconds precise_wait_length(std::int32_t duration, std::int32_t unit) {
+  if (duration < 1) return nanoseconds::zero();
+  static constexpr double kMultiplierMs[] = {1, 0, 1000, 60000, 3600000, 86400000};
+  // Counted in 100 ns steps and truncated toward zero, like the due time of
+  // a system timer.
+  double steps = unit == 1 ? duration * 10.0
+                 : (unit >= 0 && unit <= 5)
+                     ? duration * kMultiplierMs[unit] * 10000.0
+                     : duration * static_cast<double>(unit) * 10000.0;
+  // Longer than anyone waits (about 285 years), and still fits in nanoseconds.
+  constexpr double kMostSteps = 9e16;
+  steps = std::min(std::trunc(steps), kMostSteps);
+  return nanoseconds(static_cast<std::int64_t>(steps) * 100);
+}
+
 void precise_wait(std::int32_t duration, std::int32_t unit) {
-  if (duration < 1) return;
-  static constexpr double kMultiplier[] = {1, 0, 1000, 60000, 3600000, 86400000};
-  double ns = unit == 1 ? duration * 1000.0
-              : (unit >= 0 && unit <= 5) ? duration * kMultiplier[unit] * 1e6
-                                         : duration * static_cast<double>(unit) * 1e6;
-  wait_dispatching(static_cast<std::int64_t>(ns));
+  wait_dispatching(precise_wait_length(duration, unit));
 }
 
 void wait_microseconds(std::int32_t duration) {
-  wait_dispatching(static_cast<std::int64_t>(duration) * 1000);
+  wait_dispatching(precise_wait_length(duration, 1));
 }
 
-void pump_events_for(std::int32_t ms) {
-  if (ms <= 0) return;
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() <= ms) {
-    process_pending_events();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
+void pump_events_for(std::int32_t ms) { wait_dispatching(milliseconds(std::max(ms, 0))); }
 
 void plain_sleep(std::int32_t ms) {
-  if (sleepHook()) return sleepHook()(ms);
-  std::this_thread::sleep_for(std::chrono::milliseconds(std::max<std::int32_t>(0, ms)));
+  if (sleep_hook()) return sleep_hook()(ms);
+  std::this_thread::sleep_for(milliseconds(std::max<std::int32_t>(0, ms)));
 }
 
-void process_pending_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void process_pending_events() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
-void set_plain_sleep_hook(SleepHook hook) { sleepHook() = std::move(hook); }
+void set_plain_sleep_hook(SleepHook hook) { sleep_hook() = std::move(hook); }
 
 }  // namespace qinglan::binding

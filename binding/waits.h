@@ -3,6 +3,7 @@
 // plain sleep dispatches nothing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -15,6 +16,9 @@ void wait_microseconds(std::int32_t duration);
 void pump_events_for(std::int32_t ms);
 void plain_sleep(std::int32_t ms);
 void process_pending_events();
+
+// How long precise_wait(duration, unit) waits; zero or less waits not at all.
+std::chrono::nanoseconds precise_wait_length(std::int32_t duration, std::int32_t unit);
 
 // Test seam: while set, plain_sleep calls this instead of sleeping.
 using SleepHook = std::function<void(std::int32_t ms)>;
