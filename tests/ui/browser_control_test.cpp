@@ -51,12 +51,11 @@ TEST_F(Browser, ScriptDialogsAreAnsweredSilently) {
   ASSERT_TRUE(showHtml(QStringLiteral("<p>page</p>")));
   bool done = false;
   QVariant answer;
-  view->page()->runJavaScript(
-      QStringLiteral("alert('a'); [confirm('c'), prompt('p', 'd')]"),
-      [&](const QVariant& v) {
-        answer = v;
-        done = true;
-      });
+  view->page()->runJavaScript(QStringLiteral("alert('a'); [confirm('c'), prompt('p', 'd')]"),
+                              [&](const QVariant& v) {
+                                answer = v;
+                                done = true;
+                              });
   ASSERT_TRUE(waitUntil([&] { return done; }, 5000));
   EXPECT_EQ(answer.toList(), (QVariantList{false, QVariant()}));
 }

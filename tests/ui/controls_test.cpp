@@ -7,8 +7,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTabWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "tests/ui/cursor_bytes.h"
@@ -108,7 +108,8 @@ TEST_F(Controls, StatusTextChangesOnlyTheAddressedPart) {
 }
 
 TEST_F(Controls, ControlsOutsideTheClientAreaAreUnseenButAlive) {
-  for (const char* name : {"按钮10", "按钮", "按钮2", "分组框4", "选择框16", "图片框1", "标_软件版本"}) {
+  for (const char* name :
+       {"按钮10", "按钮", "按钮2", "分组框4", "选择框16", "图片框1", "标_软件版本"}) {
     SCOPED_TRACE(name);
     QWidget* w = model.control(kMainWindow, name);
     ASSERT_NE(w, nullptr);
@@ -129,8 +130,8 @@ TEST_F(Controls, TabKeyReachesTheControlsOutsideTheClientArea) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     reached.push_back(QApplication::focusWidget()->objectName());
   }
-  const std::vector<QString> expected = {
-      "按钮10", "按钮", "按钮2", "按钮9", "启动", "按钮12", "按钮13", "多开功能", "选择框16"};
+  const std::vector<QString> expected = {"按钮10", "按钮",   "按钮2",    "按钮9",   "启动",
+                                         "按钮12", "按钮13", "多开功能", "选择框16"};
   EXPECT_EQ(reached, expected);
 }
 
@@ -263,7 +264,8 @@ TEST_F(Controls, MultiLineEditKeepsWindowsLineBreaks) {
   const std::string text = model.text(kServiceWindow, "编辑框2", Property::Content);
   EXPECT_EQ(text.substr(0, text.find("\r\n") + 2), "售后服务时间：每天 9:00 - 23:00。\r\n");
   model.setText(kServiceWindow, "编辑框2", Property::Content, "一\r\n二");
-  EXPECT_EQ(widget<QPlainTextEdit>(kServiceWindow, "编辑框2")->toPlainText(), QStringLiteral("一\n二"));
+  EXPECT_EQ(widget<QPlainTextEdit>(kServiceWindow, "编辑框2")->toPlainText(),
+            QStringLiteral("一\n二"));
   EXPECT_EQ(model.text(kServiceWindow, "编辑框2", Property::Content), "一\r\n二");
 }
 

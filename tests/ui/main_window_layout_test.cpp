@@ -23,23 +23,40 @@ namespace {
 
 const char* widgetClass(const ControlDesc& c) {
   switch (c.kind) {
-    case Kind::EditBox: return c.multiLine ? "QPlainTextEdit" : "QLineEdit";
-    case Kind::Label: return "QLabel";
-    case Kind::HyperlinkLabel: return "qinglan::ui::qt::LinkLabel";
-    case Kind::PushButton: return "QPushButton";
-    case Kind::CheckBox: return "QCheckBox";
-    case Kind::RadioButton: return "QRadioButton";
-    case Kind::GroupBox: return "QGroupBox";
-    case Kind::PictureBox: return "qinglan::ui::qt::PictureBox";
-    case Kind::Canvas: return "qinglan::ui::qt::Canvas";
-    case Kind::ComboBox: return "QComboBox";
-    case Kind::ListBox: return "QListWidget";
-    case Kind::Slider: return "QSlider";
-    case Kind::TabControl: return "QTabWidget";
-    case Kind::Timer: return "qinglan::ui::qt::TimerControl";
-    case Kind::StatusBar: return "qinglan::ui::qt::StatusBar";
-    case Kind::WebBrowser: return "qinglan::ui::qt::BrowserControl";
-    case Kind::Window: break;
+    case Kind::EditBox:
+      return c.multiLine ? "QPlainTextEdit" : "QLineEdit";
+    case Kind::Label:
+      return "QLabel";
+    case Kind::HyperlinkLabel:
+      return "qinglan::ui::qt::LinkLabel";
+    case Kind::PushButton:
+      return "QPushButton";
+    case Kind::CheckBox:
+      return "QCheckBox";
+    case Kind::RadioButton:
+      return "QRadioButton";
+    case Kind::GroupBox:
+      return "QGroupBox";
+    case Kind::PictureBox:
+      return "qinglan::ui::qt::PictureBox";
+    case Kind::Canvas:
+      return "qinglan::ui::qt::Canvas";
+    case Kind::ComboBox:
+      return "QComboBox";
+    case Kind::ListBox:
+      return "QListWidget";
+    case Kind::Slider:
+      return "QSlider";
+    case Kind::TabControl:
+      return "QTabWidget";
+    case Kind::Timer:
+      return "qinglan::ui::qt::TimerControl";
+    case Kind::StatusBar:
+      return "qinglan::ui::qt::StatusBar";
+    case Kind::WebBrowser:
+      return "qinglan::ui::qt::BrowserControl";
+    case Kind::Window:
+      break;
   }
   return "?";
 }
@@ -82,8 +99,8 @@ TEST_F(MainWindowLayout, EveryDescribedControlIsBuiltAsDescribed) {
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(w->parentWidget(), parent);
     if (c.kind == Kind::StatusBar) {
-      EXPECT_EQ(w->geometry(), QRect(0, window->height() - c.rect.height, window->width(),
-                                     c.rect.height));
+      EXPECT_EQ(w->geometry(),
+                QRect(0, window->height() - c.rect.height, window->width(), c.rect.height));
     } else {
       EXPECT_EQ(QRect(w->mapTo(origin, QPoint(0, 0)), w->size()),
                 QRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
@@ -210,7 +227,8 @@ TEST_F(MainWindowLayout, PinnedControlsSitWhereTheTablesPutThem) {
 }
 
 TEST_F(MainWindowLayout, RecyclingOptionsAreDisabledButTheirLabelIsNot) {
-  for (const char* name : {"选择框42", "选择框43", "选择框46", "编辑框63", "选择框44", "选择框45"}) {
+  for (const char* name :
+       {"选择框42", "选择框43", "选择框46", "编辑框63", "选择框44", "选择框45"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(model.control(kMainWindow, name)->isEnabled());
   }
@@ -223,7 +241,8 @@ TEST_F(MainWindowLayout, StatusBarShowsItsTwoParts) {
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->partCount(), 2);
   EXPECT_EQ(bar->partText(0), QStringLiteral("信息"));
-  EXPECT_EQ(bar->partText(1), QStringLiteral(" 宠辱不惊,闲看庭前花开花落;去留无意,漫随天外云卷云舒"));
+  EXPECT_EQ(bar->partText(1),
+            QStringLiteral(" 宠辱不惊,闲看庭前花开花落;去留无意,漫随天外云卷云舒"));
 }
 
 TEST_F(MainWindowLayout, ExplicitColoursAndFontsAreApplied) {

@@ -61,8 +61,10 @@ TEST_F(WindowLifecycle, WindowsAreCentredWithTheirFrameButtons) {
   QWidget& main = open(kMainWindow);
   QWidget& web = open(kWebWindow);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_EQ(model.number(kMainWindow, kSelf, Property::Left), screen.x() + (screen.width() - 394) / 2);
-  EXPECT_EQ(model.number(kMainWindow, kSelf, Property::Top), screen.y() + (screen.height() - 550) / 2);
+  EXPECT_EQ(model.number(kMainWindow, kSelf, Property::Left),
+            screen.x() + (screen.width() - 394) / 2);
+  EXPECT_EQ(model.number(kMainWindow, kSelf, Property::Top),
+            screen.y() + (screen.height() - 550) / 2);
   EXPECT_FALSE(main.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(main.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(main.windowFlags() & Qt::WindowCloseButtonHint);
@@ -96,8 +98,8 @@ TEST_F(WindowLifecycle, ModalLoadBlocksOtherWindowsAndReturnsWhenClosed) {
   bool nestedLoadKeptOneInstance = false;
   handlers.bind(Handler::ServiceCreated, [&] {
     QTimer::singleShot(0, [&] {
-      blockedWhileModal = QApplication::activeModalWidget() == model.window(kServiceWindow) &&
-                          main.isVisible();
+      blockedWhileModal =
+          QApplication::activeModalWidget() == model.window(kServiceWindow) && main.isVisible();
       QWidget* service = model.window(kServiceWindow);
       // A second modal load only brings it forward and returns at once.
       nestedLoadKeptOneInstance =
@@ -166,7 +168,8 @@ TEST_F(WindowLifecycle, BackgroundThreadAccessRunsOnTheUserInterfaceThread) {
     model.setText(kMainWindow, "公告标签", Property::Caption, "公告：你好");
     model.setNumber(kMainWindow, "公告标签", Property::Left, 100);
     readBack = model.read(kMainWindow, "公告标签", Property::Caption);
-    QMetaObject::invokeMethod(qApp, [&] { done = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { done = true; }, Qt::QueuedConnection);
   });
   EXPECT_TRUE(waitUntil([&] { return done; }));
   worker.join();

@@ -25,7 +25,7 @@ QFont defaultGuiFont() {
 }
 
 ui::Font fontRecord(const FontDesc& desc) {
-  return ui::Font{std::string(desc.face), desc.height,    desc.weight,  desc.italic,
+  return ui::Font{std::string(desc.face), desc.height,    desc.weight, desc.italic,
                   desc.underline,         desc.strikeOut, desc.gb2312};
 }
 
@@ -34,8 +34,8 @@ QFont toQFont(const ui::Font& record) {
   if (!record.face.empty()) font.setFamily(toQString(record.face));
   // Negative heights name the character height; either way it is pixels.
   if (record.height != 0) font.setPixelSize(std::abs(record.height));
-  font.setWeight(static_cast<QFont::Weight>(std::clamp(record.weight == 0 ? 400 : record.weight,
-                                                       100, 900)));
+  font.setWeight(
+      static_cast<QFont::Weight>(std::clamp(record.weight == 0 ? 400 : record.weight, 100, 900)));
   font.setItalic(record.italic);
   font.setUnderline(record.underline);
   font.setStrikeOut(record.strikeOut);
@@ -44,11 +44,16 @@ QFont toQFont(const ui::Font& record) {
 
 Qt::CursorShape cursorShape(Pointer pointer) {
   switch (pointer) {
-    case Pointer::Arrow: return Qt::ArrowCursor;
-    case Pointer::Hand: return Qt::PointingHandCursor;
-    case Pointer::SizeAll: return Qt::SizeAllCursor;
-    case Pointer::Unavailable: return Qt::ForbiddenCursor;
-    case Pointer::ArrowWait: return Qt::WaitCursor;
+    case Pointer::Arrow:
+      return Qt::ArrowCursor;
+    case Pointer::Hand:
+      return Qt::PointingHandCursor;
+    case Pointer::SizeAll:
+      return Qt::SizeAllCursor;
+    case Pointer::Unavailable:
+      return Qt::ForbiddenCursor;
+    case Pointer::ArrowWait:
+      return Qt::WaitCursor;
   }
   return Qt::ArrowCursor;
 }

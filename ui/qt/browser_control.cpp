@@ -20,8 +20,7 @@ BrowserControl::BrowserControl(QWidget* parent, bool silent, std::function<bool(
   setPage(silent ? new SilentPage(this) : new QWebEnginePage(this));
   connect(page(), &QWebEnginePage::linkHovered, this,
           [this](const QString& url) { statusText_ = url; });
-  connect(page(), &QWebEnginePage::newWindowRequested, this,
-          &BrowserControl::onNewWindowRequested);
+  connect(page(), &QWebEnginePage::newWindowRequested, this, &BrowserControl::onNewWindowRequested);
 }
 
 void BrowserControl::navigate(const QString& address) {

@@ -74,9 +74,15 @@ std::optional<QImage> decodeBitmap(const Reader& in, std::size_t at, std::size_t
     for (int x = 0; x < width; ++x) {
       QRgb colour = 0;
       switch (bpp) {
-        case 1: colour = paletteColour((in.u8(row + x / 8) >> (7 - x % 8)) & 1); break;
-        case 4: colour = paletteColour((in.u8(row + x / 2) >> (x % 2 ? 0 : 4)) & 0xF); break;
-        case 8: colour = paletteColour(in.u8(row + x)); break;
+        case 1:
+          colour = paletteColour((in.u8(row + x / 8) >> (7 - x % 8)) & 1);
+          break;
+        case 4:
+          colour = paletteColour((in.u8(row + x / 2) >> (x % 2 ? 0 : 4)) & 0xF);
+          break;
+        case 8:
+          colour = paletteColour(in.u8(row + x));
+          break;
         case 24: {
           const std::size_t p = row + x * 3;
           colour = qRgb(in.u8(p + 2), in.u8(p + 1), in.u8(p));
@@ -100,7 +106,8 @@ std::optional<QImage> decodeBitmap(const Reader& in, std::size_t at, std::size_t
       for (int x = 0; x < width; ++x) {
         const bool transparent = (in.u8(row + x / 8) >> (7 - x % 8)) & 1;
         const QRgb c = image.pixel(x, y);
-        image.setPixel(x, y, transparent ? qRgba(0, 0, 0, 0) : qRgba(qRed(c), qGreen(c), qBlue(c), 255));
+        image.setPixel(x, y,
+                       transparent ? qRgba(0, 0, 0, 0) : qRgba(qRed(c), qGreen(c), qBlue(c), 255));
       }
     }
   }
@@ -122,9 +129,9 @@ std::optional<IconImage> decodeIconFile(std::span<const std::uint8_t> bytes) {
   const std::size_t size = in.u32(entry + 8);
   const std::size_t offset = in.u32(entry + 12);
   if (!in.has(offset, size)) return std::nullopt;
-  const QPoint hotSpot = cursor ? QPoint(static_cast<int>(in.u16(entry + 4)),
-                                         static_cast<int>(in.u16(entry + 6)))
-                                : QPoint(0, 0);
+  const QPoint hotSpot =
+      cursor ? QPoint(static_cast<int>(in.u16(entry + 4)), static_cast<int>(in.u16(entry + 6)))
+             : QPoint(0, 0);
   static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
   if (size >= 4 && std::equal(std::begin(kPngSignature), std::end(kPngSignature),
                               bytes.begin() + static_cast<std::ptrdiff_t>(offset))) {

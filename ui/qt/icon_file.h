@@ -12,7 +12,7 @@
 namespace qinglan::ui::qt {
 
 struct IconImage {
-  QImage image;   // ARGB32, transparency from the alpha channel or the AND mask
+  QImage image;    // ARGB32, transparency from the alpha channel or the AND mask
   QPoint hotSpot;  // (0, 0) for icons
 };
 

@@ -12,7 +12,6 @@ ui::Value readWindowProperty(LiveWindow& window, Property p);
 void writeWindowProperty(LiveWindow& window, Property p, const ui::Value& v);
 
 ui::Value readControlProperty(LiveWindow& window, LiveControl& control, Property p);
-void writeControlProperty(LiveWindow& window, LiveControl& control, Property p,
-                          const ui::Value& v);
+void writeControlProperty(LiveWindow& window, LiveControl& control, Property p, const ui::Value& v);
 
 }  // namespace qinglan::ui::qt

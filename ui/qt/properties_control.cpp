@@ -115,20 +115,33 @@ bool isRectProperty(Property p) {
 
 int rectValue(const QRect& rect, Property p) {
   switch (p) {
-    case Property::Left: return rect.left();
-    case Property::Top: return rect.top();
-    case Property::Width: return rect.width();
-    default: return rect.height();
+    case Property::Left:
+      return rect.left();
+    case Property::Top:
+      return rect.top();
+    case Property::Width:
+      return rect.width();
+    default:
+      return rect.height();
   }
 }
 
 void writeRect(QRect& rect, Property p, int n) {
   switch (p) {
-    case Property::Left: rect.moveLeft(n); break;
-    case Property::Top: rect.moveTop(n); break;
-    case Property::Width: rect.setWidth(std::max(0, n)); break;
-    case Property::Height: rect.setHeight(std::max(0, n)); break;
-    default: break;
+    case Property::Left:
+      rect.moveLeft(n);
+      break;
+    case Property::Top:
+      rect.moveTop(n);
+      break;
+    case Property::Width:
+      rect.setWidth(std::max(0, n));
+      break;
+    case Property::Height:
+      rect.setHeight(std::max(0, n));
+      break;
+    default:
+      break;
   }
 }
 
@@ -138,9 +151,12 @@ ui::Value readControlProperty(LiveWindow&, LiveControl& control, Property p) {
   QWidget& w = *control.widget;
   if (isRectProperty(p)) return number(rectValue(control.rect, p));
   switch (p) {
-    case Property::Caption: return readCaption(w);
-    case Property::Content: return readContent(w);
-    case Property::Font: return control.font;
+    case Property::Caption:
+      return readCaption(w);
+    case Property::Content:
+      return readContent(w);
+    case Property::Font:
+      return control.font;
     case Property::Checked:
       if (auto* button = qobject_cast<QAbstractButton*>(&w); button && button->isCheckable())
         return button->isChecked();
@@ -148,21 +164,24 @@ ui::Value readControlProperty(LiveWindow&, LiveControl& control, Property p) {
     case Property::Picture:
       if (control.desc->kind == Kind::PictureBox) return control.picture;
       return {};
-    case Property::MousePointer: return control.pointer;
+    case Property::MousePointer:
+      return control.pointer;
     case Property::Position:
       if (auto* slider = qobject_cast<QSlider*>(&w)) return number(slider->value());
       return {};
     case Property::Interval:
       if (auto* timer = qobject_cast<TimerControl*>(&w)) return number(timer->intervalMs());
       return {};
-    case Property::Selection: return readSelection(w);
+    case Property::Selection:
+      return readSelection(w);
     case Property::Address:
       if (auto* browser = qobject_cast<BrowserControl*>(&w)) return toUtf8(browser->address());
       return {};
     case Property::StatusText:
       if (auto* browser = qobject_cast<BrowserControl*>(&w)) return toUtf8(browser->statusText());
       return {};
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -183,7 +202,8 @@ void writeControlProperty(LiveWindow& window, LiveControl& control, Property p,
     return;
   }
   if (const ui::Bytes* bytes = bytesOf(v)) {
-    if (p == Property::Picture && control.desc->kind == Kind::PictureBox) writePicture(control, *bytes);
+    if (p == Property::Picture && control.desc->kind == Kind::PictureBox)
+      writePicture(control, *bytes);
     if (p == Property::MousePointer) writePointer(control, *bytes);
     return;
   }
@@ -209,8 +229,11 @@ void writeControlProperty(LiveWindow& window, LiveControl& control, Property p,
     case Property::Interval:
       if (auto* timer = qobject_cast<TimerControl*>(&w)) timer->setIntervalMs(*n);
       break;
-    case Property::Selection: writeSelection(w, *n); break;
-    default: break;
+    case Property::Selection:
+      writeSelection(w, *n);
+      break;
+    default:
+      break;
   }
 }
 

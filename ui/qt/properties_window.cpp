@@ -15,12 +15,18 @@ namespace qinglan::ui::qt {
 ui::Value readWindowProperty(LiveWindow& window, Property p) {
   const QSize outer = outerSizeFor(window.desc().border, window.size());
   switch (p) {
-    case Property::Caption: return toUtf8(window.windowTitle());
-    case Property::Left: return number(window.pos().x());
-    case Property::Top: return number(window.pos().y());
-    case Property::Width: return number(outer.width());
-    case Property::Height: return number(outer.height());
-    default: return {};
+    case Property::Caption:
+      return toUtf8(window.windowTitle());
+    case Property::Left:
+      return number(window.pos().x());
+    case Property::Top:
+      return number(window.pos().y());
+    case Property::Width:
+      return number(outer.width());
+    case Property::Height:
+      return number(outer.height());
+    default:
+      return {};
   }
 }
 
@@ -36,11 +42,20 @@ void writeWindowProperty(LiveWindow& window, Property p, const ui::Value& v) {
   if (!n) return;
   const QSize outer = outerSizeFor(window.desc().border, window.size());
   switch (p) {
-    case Property::Left: window.move(*n, window.pos().y()); break;
-    case Property::Top: window.move(window.pos().x(), *n); break;
-    case Property::Width: setOuterSize(window, QSize(*n, outer.height())); break;
-    case Property::Height: setOuterSize(window, QSize(outer.width(), *n)); break;
-    default: break;
+    case Property::Left:
+      window.move(*n, window.pos().y());
+      break;
+    case Property::Top:
+      window.move(window.pos().x(), *n);
+      break;
+    case Property::Width:
+      setOuterSize(window, QSize(*n, outer.height()));
+      break;
+    case Property::Height:
+      setOuterSize(window, QSize(outer.width(), *n));
+      break;
+    default:
+      break;
   }
 }
 

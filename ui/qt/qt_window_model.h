@@ -27,7 +27,7 @@ struct LiveControl;
 struct Seams {
   // Unset members use the real thing.
   std::function<int(std::string_view text, ui::Buttons)> messageBox;  // real: modal QMessageBox
-  std::function<void(std::span<const std::uint8_t> clip)> playSound;   // real: does nothing yet
+  std::function<void(std::span<const std::uint8_t> clip)> playSound;  // real: does nothing yet
   // Real: std::quick_exit(0). A seam that returns still ends the process, so a
   // test seam throws instead.
   std::function<void()> endProgram;
@@ -60,8 +60,7 @@ class QtWindowModel : public ui::WindowModel {
   void deleteListItem(std::string_view window, std::string_view listBox, int index) override;
   ui::NativeHandle nativeHandle(std::string_view window, std::string_view control) override;
   [[noreturn]] void endProgram() override;
-  int textHeight(std::string_view window, std::string_view canvas,
-                 std::string_view text) override;
+  int textHeight(std::string_view window, std::string_view canvas, std::string_view text) override;
 
  private:
   LiveWindow* openWindow(std::string_view window) const;

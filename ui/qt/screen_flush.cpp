@@ -1,8 +1,8 @@
 #include "ui/qt/screen_flush.h"
 
+#include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QWidget>
-#include <xcb/xcb.h>
 
 namespace qinglan::ui::qt {
 

@@ -15,11 +15,12 @@ auto runOnThreadOf(QObject& context, Work&& work) -> decltype(work()) {
   using Result = decltype(work());
   if (QThread::currentThread() == context.thread()) return work();
   if constexpr (std::is_void_v<Result>) {
-    QMetaObject::invokeMethod(&context, [&work] { work(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&work] { work(); }, Qt::BlockingQueuedConnection);
   } else {
     Result result{};
-    QMetaObject::invokeMethod(&context, [&work, &result] { result = work(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&work, &result] { result = work(); }, Qt::BlockingQueuedConnection);
     return result;
   }
 }

@@ -9,9 +9,15 @@
 
 namespace qinglan::ui::qt {
 
-inline const std::string* textOf(const ui::Value& v) { return std::get_if<std::string>(&v); }
-inline const ui::Font* fontOf(const ui::Value& v) { return std::get_if<ui::Font>(&v); }
-inline const ui::Bytes* bytesOf(const ui::Value& v) { return std::get_if<ui::Bytes>(&v); }
+inline const std::string* textOf(const ui::Value& v) {
+  return std::get_if<std::string>(&v);
+}
+inline const ui::Font* fontOf(const ui::Value& v) {
+  return std::get_if<ui::Font>(&v);
+}
+inline const ui::Bytes* bytesOf(const ui::Value& v) {
+  return std::get_if<ui::Bytes>(&v);
+}
 
 // Integers (and bools as 0/1), clamped to int.
 inline std::optional<int> intOf(const ui::Value& v) {
@@ -32,6 +38,8 @@ inline std::optional<bool> boolOf(const ui::Value& v) {
   return std::nullopt;
 }
 
-inline ui::Value number(int n) { return ui::Value{static_cast<std::int64_t>(n)}; }
+inline ui::Value number(int n) {
+  return ui::Value{static_cast<std::int64_t>(n)};
+}
 
 }  // namespace qinglan::ui::qt

@@ -27,7 +27,8 @@ void applyCommonAttributes(QWidget& widget, LiveControl& record) {
 
 QWidget* createControlWidget(LiveControl& record, QWidget* parent, const FactoryContext& context) {
   QWidget* widget = nullptr;
-  for (auto family : {createTextWidget, createButtonWidget, createChoiceWidget, createSurfaceWidget}) {
+  for (auto family :
+       {createTextWidget, createButtonWidget, createChoiceWidget, createSurfaceWidget}) {
     widget = family(record, parent, context);
     if (widget) break;
   }

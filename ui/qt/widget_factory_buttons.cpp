@@ -39,7 +39,8 @@ QWidget* createButtonWidget(LiveControl& record, QWidget* parent, const FactoryC
       if (desc.backColor) group->setAutoFillBackground(true);
       return group;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

@@ -47,7 +47,8 @@ QWidget* createChoiceWidget(LiveControl& record, QWidget* parent, const FactoryC
                        [fire = context.fire, &desc] { fire(desc, Event::PositionChanged); });
       return slider;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

@@ -47,7 +47,8 @@ QWidget* createTabControl(const ControlDesc& desc, QWidget* parent) {
 }
 
 QWidget* createStatusBar(const ControlDesc& desc, QWidget* parent) {
-  auto* bar = new StatusBar(parent, desc.rect.height > 0 ? desc.rect.height : kDefaultStatusBarHeight);
+  auto* bar =
+      new StatusBar(parent, desc.rect.height > 0 ? desc.rect.height : kDefaultStatusBarHeight);
   for (const StatusPart& part : desc.parts) bar->addPart(part.width, toQString(part.text));
   return bar;
 }
@@ -57,10 +58,14 @@ QWidget* createStatusBar(const ControlDesc& desc, QWidget* parent) {
 QWidget* createSurfaceWidget(LiveControl& record, QWidget* parent, const FactoryContext& context) {
   const ControlDesc& desc = *record.desc;
   switch (desc.kind) {
-    case Kind::PictureBox: return createPictureBox(record, parent, context);
-    case Kind::Canvas: return new Canvas(parent);
-    case Kind::TabControl: return createTabControl(desc, parent);
-    case Kind::StatusBar: return createStatusBar(desc, parent);
+    case Kind::PictureBox:
+      return createPictureBox(record, parent, context);
+    case Kind::Canvas:
+      return new Canvas(parent);
+    case Kind::TabControl:
+      return createTabControl(desc, parent);
+    case Kind::StatusBar:
+      return createStatusBar(desc, parent);
     case Kind::Timer: {
       auto* timer = new TimerControl(parent);
       QObject::connect(&timer->timer(), &QTimer::timeout, timer,
@@ -75,7 +80,8 @@ QWidget* createSurfaceWidget(LiveControl& record, QWidget* parent, const Factory
       if (!desc.address.empty()) browser->navigate(toQString(desc.address));
       return browser;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

@@ -51,7 +51,8 @@ void setUpCaption(QLabel& label, const ControlDesc& desc) {
 QWidget* createTextWidget(LiveControl& record, QWidget* parent, const FactoryContext& context) {
   const ControlDesc& desc = *record.desc;
   switch (desc.kind) {
-    case Kind::EditBox: return createEditBox(desc, parent);
+    case Kind::EditBox:
+      return createEditBox(desc, parent);
     case Kind::Label: {
       auto* label = new QLabel(parent);
       setUpCaption(*label, desc);
@@ -66,7 +67,8 @@ QWidget* createTextWidget(LiveControl& record, QWidget* parent, const FactoryCon
                        [fire = context.fire, &desc] { fire(desc, Event::LeftButtonPressed); });
       return link;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

@@ -23,7 +23,8 @@ class PagePlacer : public QObject {
  public:
   PagePlacer(LiveWindow& window, QTabWidget& tab) : QObject(&tab), window_(window), tab_(tab) {
     for (QObject* child : tab.children())
-      if (auto* stack = qobject_cast<QWidget*>(child); stack && stack != static_cast<QWidget*>(tab.tabBar()))
+      if (auto* stack = qobject_cast<QWidget*>(child);
+          stack && stack != static_cast<QWidget*>(tab.tabBar()))
         stack->installEventFilter(this);
     for (int i = 0; i < tab.count(); ++i) tab.widget(i)->installEventFilter(this);
   }

@@ -2,12 +2,12 @@
 // and writes one PNG per page of every tab control, e.g. main-p3.png for page
 // 3 of the main tab control and main-p3-t1.png for page 1 of the tab control
 // on it, plus main-window.png as first shown.
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "assets/assets.h"
 #include "ui/qt/qt_window_model.h"
@@ -18,9 +18,12 @@ using qinglan::ui::Asset;
 
 std::span<const std::uint8_t> assetBytes(Asset asset) {
   switch (asset) {
-    case Asset::CrosshairCursor: return qinglan::assets::asset("crosshair.cur");
-    case Asset::MainIcon: return qinglan::assets::asset("icon48.png");
-    case Asset::None: break;
+    case Asset::CrosshairCursor:
+      return qinglan::assets::asset("crosshair.cur");
+    case Asset::MainIcon:
+      return qinglan::assets::asset("icon48.png");
+    case Asset::None:
+      break;
   }
   return {};
 }
