@@ -110,12 +110,6 @@ void Keyboard::release(KeyCode key) {
   changes::note_held(key, false);
   if (auto wasOn = changes::take_repeat_change(key)) set_repeat(display_, key, *wasOn);
   XSync(display_, False);
-  if (!changes::is_remapped(key)) return;
-  KeySym none[] = {NoSymbol};
-  XChangeKeyboardMapping(display_, key, 1, none, 1);
-  changes::note_remapped(key, false);
-  std::erase_if(remapped_, [key](const auto& entry) { return entry.second == key; });
-  XSync(display_, False);
 }
 
 void Keyboard::lift_unseen(KeyCode key) {

@@ -18,7 +18,9 @@ class Keyboard {
 
  private:
   // The keycode that types the keysym on the current layout; a spare keycode
-  // is remapped to it when the layout has none. 0 when neither works.
+  // is remapped to it when the layout has none. 0 when neither works. A
+  // remapped keycode keeps its keysym until the program ends, so a client
+  // that reads its events late still sees the right key.
   KeyCode keycode_for(KeySym sym);
   KeyCode remap_spare_keycode(KeySym sym);
   void press(KeyCode key);

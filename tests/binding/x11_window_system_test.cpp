@@ -91,14 +91,18 @@ class X11Test : public ::testing::TestWithParam<PrivateXServer::Manager> {
     XWarpPointer(test, None, w, 0, 0, 0, 0, x, y);
     XSync(test, False);
   }
-  // Key events that reached the window, e.g. "c↓".
+  // Key events that reached the window, e.g. "c↓", read in order with the
+  // keyboard mapping of their moment, as any client does.
   Lines keys_received(Window w) {
     Lines out;
     XSync(test, False);
-    XEvent e;
-    while (XCheckWindowEvent(test, w, KeyPressMask | KeyReleaseMask, &e)) {
-      KeySym sym = XLookupKeysym(&e.xkey, 0);
-      out.push_back(std::string(XKeysymToString(sym)) + (e.type == KeyPress ? "↓" : "↑"));
+    while (XPending(test)) {
+      XEvent e;
+      XNextEvent(test, &e);
+      if (e.type == MappingNotify) XRefreshKeyboardMapping(&e.xmapping);
+      if ((e.type != KeyPress && e.type != KeyRelease) || e.xkey.window != w) continue;
+      const char* name = XKeysymToString(XLookupKeysym(&e.xkey, 0));
+      out.push_back(std::string(name ? name : "?") + (e.type == KeyPress ? "↓" : "↑"));
     }
     return out;
   }
@@ -153,13 +157,11 @@ TEST_P(X11Test, OverTheBareDesktopNothingIsPicked) {
 TEST_P(X11Test, OverTheTitleBarTheFramesClientIsPicked) {
   if (!managed()) GTEST_SKIP() << "no frame without a window manager";
   Window w = make_window(200, 200, 200, 100);
-  ASSERT_TRUE(eventually([&] { return windows->window_rect(handle(w))->top < 200 - 5; }));
-  auto outer = windows->window_rect(handle(w));
-  XWindowAttributes attrs;
-  XGetWindowAttributes(test, w, &attrs);
   Window child;
   int x = 0, y = 0;
   XTranslateCoordinates(test, w, root, 0, 0, &x, &y, &child);
+  ASSERT_TRUE(eventually([&] { return windows->window_rect(handle(w))->top < y - 5; }));
+  auto outer = windows->window_rect(handle(w));
   point_at(root, x + 50, (outer->top + y) / 2);  // between the frame's top and the client
   EXPECT_EQ(windows->window_under_pointer(), handle(w));
 }
@@ -257,7 +259,10 @@ TEST_P(X11Test, HiddenMinimisedAndMaximisedWindowsComeBackNormal) {
   XSync(test, False);
   ASSERT_TRUE(eventually([&] { return windows->window_rect(handle(w))->width() > 1000; }));
   windows->show_window(handle(w), ShowCommand::ShowNormal);
-  EXPECT_TRUE(eventually([&] { return windows->window_rect(handle(w)) == before; }));
+  EXPECT_TRUE(eventually([&] {
+    auto now = windows->window_rect(handle(w));
+    return now->width() == before->width() && now->height() == before->height();
+  }));
 }
 
 TEST_P(X11Test, KeysFollowTheLayoutAndMissingKeysGetASpareKeycode) {

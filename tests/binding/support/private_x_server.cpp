@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,7 +19,7 @@ pid_t spawn(const char* program, std::initializer_list<const char*> args,
             const std::string& display) {
   pid_t pid = fork();
   if (pid != 0) return pid;
-  setenv("DISPLAY", display.c_str(), 1);
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   std::vector<char*> argv{const_cast<char*>(program)};
   for (const char* a : args) argv.push_back(const_cast<char*>(a));
   argv.push_back(nullptr);
@@ -26,16 +27,6 @@ pid_t spawn(const char* program, std::initializer_list<const char*> args,
   freopen("/dev/null", "w", stdout);
   execvp(program, argv.data());
   _exit(127);
-}
-
-// Polls up to about five seconds.
-template <typename Ready>
-bool wait_until(Ready ready) {
-  for (int i = 0; i < 500; ++i) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 // The manager announces itself before it has finished starting and may
@@ -72,28 +63,24 @@ void stop(pid_t pid) {
 
 }  // namespace
 
+// Xvfb picks a free display number itself and writes it once it accepts
+// connections: no race with servers that other programs start meanwhile.
 PrivateXServer::PrivateXServer(Manager manager) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-  for (int number = 140 + getpid() % 200; number < 1000; ++number) {
-    std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-    if (access(lock.c_str(), F_OK) == 0) continue;
-    std::string name = ":" + std::to_string(number);
-    server_ = spawn("Xvfb", {name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                    name);
-    bool exited = false;
-    bool up = wait_until([&] {
-      exited = waitpid(server_, nullptr, WNOHANG) == server_;  // lost a race for the number
-      Display* d = exited ? nullptr : XOpenDisplay(name.c_str());
-      if (d) XCloseDisplay(d);
-      return exited || d != nullptr;
-    });
-    if (up && !exited) {
-      display_ = name;
-      break;
-    }
-    if (!exited) stop(server_);
-    server_ = -1;
-  }
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  std::string fd = std::to_string(ready[1]);
+  server_ = spawn("Xvfb", {"-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                           "tcp"},
+                  "");
+  close(ready[1]);
+  std::string number;
+  pollfd wait{ready[0], POLLIN, 0};
+  char c = 0;
+  while (poll(&wait, 1, 5000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  close(ready[0]);
+  if (c != '\n' || number.empty()) return;
+  display_ = ":" + number;
   if (display_.empty() || manager == Manager::Bare) return;
   manager_ = spawn("openbox", {}, display_);
   if (!manager_maps_windows(display_)) display_.clear();
