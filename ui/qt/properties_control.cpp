@@ -70,6 +70,15 @@ ui::Value readSelection(QWidget& w) {
   return {};
 }
 
+// Every item followed by a line feed, so an empty item still counts.
+ui::Value readItems(QWidget& w) {
+  auto* list = qobject_cast<QListWidget*>(&w);
+  if (!list) return {};
+  std::string items;
+  for (int i = 0; i < list->count(); ++i) items += toUtf8(list->item(i)->text()) + "\n";
+  return items;
+}
+
 // -1 clears the selection; an index past the items changes nothing.
 void writeSelection(QWidget& w, int index) {
   if (auto* list = qobject_cast<QListWidget*>(&w)) {
@@ -174,6 +183,8 @@ ui::Value readControlProperty(LiveWindow&, LiveControl& control, Property p) {
       return {};
     case Property::Selection:
       return readSelection(w);
+    case Property::Items:
+      return readItems(w);
     case Property::Address:
       if (auto* browser = qobject_cast<BrowserControl*>(&w)) return toUtf8(browser->address());
       return {};
