@@ -16,7 +16,7 @@ trap 'exit 130' INT TERM
 start_headless_x
 start_demo_server
 configure_demo_build
-build "$DEMO_BUILD"
+build "$DEMO_BUILD" bench/all
 
 status=0
 while IFS= read -r bench; do

@@ -29,8 +29,10 @@ stop_demo_server() {
   return 0
 }
 
-# Configures build-demo with the running demo server's settings.
+# Configures build-demo with the running demo server's settings. Tests stay
+# configured (some benchmarks reuse their support code) but are built only
+# when a target needs them.
 configure_demo_build() {
-  configure_build "$DEMO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGLAN_BUILD_TESTS=OFF \
+  configure_build "$DEMO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGLAN_BUILD_TESTS=ON \
     -DQINGLAN_BUILD_BENCH=ON "${DEMO_SETTINGS[@]}"
 }
