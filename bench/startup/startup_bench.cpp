@@ -69,9 +69,12 @@ struct Subject {
 
   bool run(bench::WindowWatch& watch) {
     const auto s = measure_once(watch, argv);
-    if (!s) std::fprintf(stderr, "startup: %s showed no window\n", name);
-    if (s) samples.push_back(*s);
-    return s.has_value();
+    if (!s) {
+      std::fprintf(stderr, "startup: %s showed no window\n", name);
+      return false;
+    }
+    samples.push_back(*s);
+    return true;
   }
   Medians medians() const {
     std::vector<double> ms, mib;
