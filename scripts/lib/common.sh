@@ -11,7 +11,7 @@ BUILD_PACKAGES=(
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
   libcurl4-openssl-dev libmpg123-dev libx11-dev libxtst-dev
   libgtest-dev libgmock-dev googletest
-  xvfb xauth openbox x11-utils
+  xvfb xauth openbox x11-utils x11-xkb-utils
   fonts-wqy-zenhei fonts-arphic-uming fontconfig
   gstreamer1.0-plugins-base xdg-utils
   python3 lame openssl bats
