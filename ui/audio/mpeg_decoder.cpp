@@ -32,9 +32,13 @@ Handle open_feed_decoder() {
 }
 
 void append(Pcm& pcm, const unsigned char* bytes, std::size_t size) {
+  const std::size_t count = size / sizeof(std::int16_t);
+  // An empty vector's data() may be null, which memcpy must not get even for
+  // zero bytes.
+  if (count == 0) return;
   const std::size_t old = pcm.samples.size();
-  pcm.samples.resize(old + size / sizeof(std::int16_t));
-  std::memcpy(pcm.samples.data() + old, bytes, size / sizeof(std::int16_t) * sizeof(std::int16_t));
+  pcm.samples.resize(old + count);
+  std::memcpy(pcm.samples.data() + old, bytes, count * sizeof(std::int16_t));
 }
 
 }  // namespace
