@@ -34,9 +34,10 @@ void check_any_address(std::string_view address) {
 }
 
 constexpr std::string_view kSchemes[] = {"http://", "https://", "HTTP://", "HtTpS://", ""};
-constexpr std::string_view kHostPieces[] = {"a", "Q", "z", "0", "9", "-", ".", "www.", ".com",
-                                            "\xC7\xE0", "\x81\x41", "\xB0\x5A"};
-constexpr std::string_view kPathPieces[] = {"/", "a", "B", ":", "?", "=", "&", "#", ".", "%20",
+constexpr std::string_view kHostPieces[] = {
+    "a", "Q", "z", "0", "9", "-", ".", "www.", ".com", "\xC7\xE0", "\x81\x41", "\xB0\x5A"};
+constexpr std::string_view kPathPieces[] = {"/",       "a",        "B",        ":",        "?",
+                                            "=",       "&",        "#",        ".",        "%20",
                                             "http://", "https://", "\xC7\xE0", "\x81\x41", " "};
 
 void check_built_address(FuzzInput& in) {
@@ -46,8 +47,7 @@ void check_built_address(FuzzInput& in) {
   const bool with_port = in.flag();
   const std::string digits = with_port ? std::to_string(in.u32() % 100000) : "";
   std::string path = in.flag() ? "/" + in.text_from(kPathPieces, 16) : "";
-  const std::string address =
-      std::string(scheme) + host + (with_port ? ":" + digits : "") + path;
+  const std::string address = std::string(scheme) + host + (with_port ? ":" + digits : "") + path;
 
   const std::string lower_host = to_lower_ascii(host);
   require(url_host(address, false) == lower_host, "the host comes back");
@@ -55,7 +55,9 @@ void check_built_address(FuzzInput& in) {
           "the host and port come back");
   const bool secure = to_lower_ascii(scheme) == "https://";
   const long number = with_port ? std::stol(digits) : 0;
-  const int want_port = !with_port ? (secure ? 443 : 80) : number > 65535 ? -1 : static_cast<int>(number);
+  const int want_port = !with_port       ? (secure ? 443 : 80)
+                        : number > 65535 ? -1
+                                         : static_cast<int>(number);
   require(url_port(address) == want_port, "the port comes back");
   require(url_path(address) == (path.empty() ? "/" : path), "the path comes back");
 }

@@ -19,7 +19,8 @@ using namespace qinglan::net;
 using qinglan::fuzz::FuzzInput;
 using qinglan::fuzz::require;
 
-constexpr std::string_view kPieces[] = {"a", "b", "ID", "=", "1", "x y", " ", ";", "; ", "deleted",
+constexpr std::string_view kPieces[] = {"a",        "b",        "ID",       "=",        "1",
+                                        "x y",      " ",        ";",        "; ",       "deleted",
                                         "=deleted", "\xC7\xE0", "\xA1\xA1", "\x81\x41", "\t"};
 
 bool contains(const std::vector<std::string>& items, std::string_view item) {
@@ -28,7 +29,9 @@ bool contains(const std::vector<std::string>& items, std::string_view item) {
 
 // The items of a merged or input list as the merge sees them: spaces gone,
 // split at ";".
-std::vector<std::string> items_of(std::string_view list) { return split_text(remove_spaces(list), ";"); }
+std::vector<std::string> items_of(std::string_view list) {
+  return split_text(remove_spaces(list), ";");
+}
 
 }  // namespace
 

@@ -3,9 +3,9 @@
 // between them; the redirect target is the value of a Location line, else the
 // whole block; and with the caller's cookies supplied both come out merged.
 #include <algorithm>
-#include <optional>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +23,27 @@ using qinglan::fuzz::is_well_formed_gbk;
 using qinglan::fuzz::require;
 
 constexpr std::string_view kPieces[] = {
-    "Set-Cookie: ", "set-cookie:", "Set-Cookie2: ", "Location: ", "location:", "Location:",
-    "Content-Type: text/plain", "a=1", "b=2", "=deleted", "; path=/", ";", " ", ":", "\r\n",
-    "\n", "\r", "http://h/x", "\xC7\xE0=\xC0\xB6", "\xA1\xA1", "\x81\x41:",
+    "Set-Cookie: ",
+    "set-cookie:",
+    "Set-Cookie2: ",
+    "Location: ",
+    "location:",
+    "Location:",
+    "Content-Type: text/plain",
+    "a=1",
+    "b=2",
+    "=deleted",
+    "; path=/",
+    ";",
+    " ",
+    ":",
+    "\r\n",
+    "\n",
+    "\r",
+    "http://h/x",
+    "\xC7\xE0=\xC0\xB6",
+    "\xA1\xA1",
+    "\x81\x41:",
 };
 
 std::size_t count_of(std::string_view text, char c) {
@@ -52,7 +70,7 @@ void check_block(std::string_view block) {
           "the location is the last Location value, else the whole block");
 
   // The caller's own location stays unless a Location line replaces it.
-  require(callers_location == (redirected ? *last_location
+  require(callers_location == (redirected      ? *last_location
                                : last_location ? std::string(block)
                                                : std::string("prior")),
           "a caller's location stays when the response has none");

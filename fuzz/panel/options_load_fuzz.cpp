@@ -48,8 +48,8 @@ void check_write(const testing::FakeWindowModel& model, const std::string& name,
                  const ui::Value& value) {
   if (const panel::OptionControl* slider = slider_of_label(name)) {
     require(p == Property::Caption, "a value label gets a caption");
-    auto position = model.props.find({std::string(ui::kMainWindow), std::string(slider->name()),
-                                      Property::Position});
+    auto position = model.props.find(
+        {std::string(ui::kMainWindow), std::string(slider->name()), Property::Position});
     require(position != model.props.end(), "a value label echoes a written slider");
     const panel::SliderEcho& echo = *panel::find_slider_echo(slider->name());
     require(value == ui::Value{panel::echo_text(echo, std::get<std::int64_t>(position->second))},

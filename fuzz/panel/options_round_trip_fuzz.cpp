@@ -23,20 +23,61 @@ using panel::OptionKind;
 // Pieces of UTF-8 text, among them INI syntax, escapes, QSettings' own "@"
 // marks, control characters, CJK text and a character outside the BMP.
 constexpr std::string_view kPieces[] = {
-    "a", "Z", "7", " ", "\t", "\n", "\r", "\\", "\"", "'", ",", ";", "=", "#", "@", "[", "]", "%",
-    "/", "&", "true", "false", "-12", "1.5", "@Variant(", "@Invalid()", "@ByteArray(",
-    std::string_view("\0", 1), "\x01", "\x7f", "\xC2\xA0", "\xE9\x9D\x92\xE5\xB2\x9A",
-    "\xE3\x80\x80", "\xEF\xBF\xBD", "\xF0\x9F\x90\x89", "\\x41", "\\n", "%U0041", "%41",
+    "a",
+    "Z",
+    "7",
+    " ",
+    "\t",
+    "\n",
+    "\r",
+    "\\",
+    "\"",
+    "'",
+    ",",
+    ";",
+    "=",
+    "#",
+    "@",
+    "[",
+    "]",
+    "%",
+    "/",
+    "&",
+    "true",
+    "false",
+    "-12",
+    "1.5",
+    "@Variant(",
+    "@Invalid()",
+    "@ByteArray(",
+    std::string_view("\0", 1),
+    "\x01",
+    "\x7f",
+    "\xC2\xA0",
+    "\xE9\x9D\x92\xE5\xB2\x9A",
+    "\xE3\x80\x80",
+    "\xEF\xBF\xBD",
+    "\xF0\x9F\x90\x89",
+    "\\x41",
+    "\\n",
+    "%U0041",
+    "%41",
 };
 
-std::string text(FuzzInput& in) { return in.text_from(kPieces, 12); }
+std::string text(FuzzInput& in) {
+  return in.text_from(kPieces, 12);
+}
 
 std::int64_t number(FuzzInput& in) {
   switch (in.byte() % 4) {
-    case 0: return in.in_range(-3, 300);
-    case 1: return static_cast<std::int32_t>(in.u32());
-    case 2: return static_cast<std::int64_t>(in.u32()) << 32 | in.u32();
-    default: return in.flag() ? INT64_MIN : INT64_MAX;
+    case 0:
+      return in.in_range(-3, 300);
+    case 1:
+      return static_cast<std::int32_t>(in.u32());
+    case 2:
+      return static_cast<std::int64_t>(in.u32()) << 32 | in.u32();
+    default:
+      return in.flag() ? INT64_MIN : INT64_MAX;
   }
 }
 
@@ -69,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput in(data, size);
   panel::OptionSnapshot snapshot;
   for (int count = in.in_range(0, 12); count > 0; --count) {
-    const auto& control = controls[static_cast<std::size_t>(
-        in.in_range(0, static_cast<int>(controls.size()) - 1))];
+    const auto& control =
+        controls[static_cast<std::size_t>(in.in_range(0, static_cast<int>(controls.size()) - 1))];
     snapshot.insert_or_assign(std::string(control.name()), value_for(control.kind, in));
   }
 

@@ -45,7 +45,8 @@ class ScratchFiles {
 
   static void write(const std::string& path, std::span<const std::uint8_t> bytes) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   static std::vector<std::uint8_t> read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -15,7 +15,9 @@ using qinglan::fuzz::FuzzInput;
 using qinglan::fuzz::require;
 using qinglan::ui::qt::decodeIconFile;
 
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t le16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
 void check_any_bytes(const std::uint8_t* data, std::size_t size) {
   const auto icon = decodeIconFile({data, size});
@@ -36,7 +38,9 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   put16(out, v >> 16);
 }
 
-std::size_t stride(int width, int bpp) { return (static_cast<std::size_t>(width) * bpp + 31) / 32 * 4; }
+std::size_t stride(int width, int bpp) {
+  return (static_cast<std::size_t>(width) * bpp + 31) / 32 * 4;
+}
 
 class Recipe {
  public:
@@ -48,9 +52,11 @@ class Recipe {
     height_ = in.in_range(1, in.byte() % 8 == 0 ? 256 : 40);
     hot_ = QPoint(in.in_range(0, 0xFFFF), in.in_range(0, 0xFFFF));
     if (bpp_ <= 8) {
-      clr_used_ = in.byte() % 4 == 0 ? in.u32() : static_cast<std::uint32_t>(in.in_range(0, 1 << bpp_));
+      clr_used_ =
+          in.byte() % 4 == 0 ? in.u32() : static_cast<std::uint32_t>(in.in_range(0, 1 << bpp_));
       // The file holds as many entries as the header says, all of them when it says none.
-      const std::uint32_t entries = clr_used_ == 0 || clr_used_ > (1u << bpp_) ? 1u << bpp_ : clr_used_;
+      const std::uint32_t entries =
+          clr_used_ == 0 || clr_used_ > (1u << bpp_) ? 1u << bpp_ : clr_used_;
       for (std::uint32_t i = 0; i < entries; ++i) palette_.push_back(in.u32() & 0xFFFFFF);
     }
     // Top-down rows as the decoder should see them; the file stores them bottom-up.
@@ -85,7 +91,8 @@ class Recipe {
   }
 
   void check(const qinglan::ui::qt::IconImage& icon) const {
-    require(icon.image.width() == width_ && icon.image.height() == height_, "the image keeps its size");
+    require(icon.image.width() == width_ && icon.image.height() == height_,
+            "the image keeps its size");
     require(icon.hotSpot == (cursor_ ? hot_ : QPoint(0, 0)), "the hot spot survives");
     const bool own_alpha = bpp_ == 32 && any_alpha();
     for (int y = 0; y < height_; ++y) {
@@ -98,21 +105,29 @@ class Recipe {
   }
 
  private:
-  static void append_bottom_up(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& rows,
-                               std::size_t row_size) {
+  static void append_bottom_up(std::vector<std::uint8_t>& out,
+                               const std::vector<std::uint8_t>& rows, std::size_t row_size) {
     for (std::size_t end = rows.size(); end > 0; end -= row_size)
       out.insert(out.end(), rows.begin() + static_cast<std::ptrdiff_t>(end - row_size),
                  rows.begin() + static_cast<std::ptrdiff_t>(end));
   }
 
-  std::uint8_t colour_byte(int y, std::size_t at) const { return colours_[stride(width_, bpp_) * y + at]; }
+  std::uint8_t colour_byte(int y, std::size_t at) const {
+    return colours_[stride(width_, bpp_) * y + at];
+  }
 
   QRgb colour(int x, int y) const {
     std::uint32_t index = 0;
     switch (bpp_) {
-      case 1: index = colour_byte(y, x / 8) >> (7 - x % 8) & 1; break;
-      case 4: index = colour_byte(y, x / 2) >> (x % 2 ? 0 : 4) & 0xF; break;
-      case 8: index = colour_byte(y, x); break;
+      case 1:
+        index = colour_byte(y, x / 8) >> (7 - x % 8) & 1;
+        break;
+      case 4:
+        index = colour_byte(y, x / 2) >> (x % 2 ? 0 : 4) & 0xF;
+        break;
+      case 8:
+        index = colour_byte(y, x);
+        break;
       case 24:
         return qRgb(colour_byte(y, x * 3 + 2), colour_byte(y, x * 3 + 1), colour_byte(y, x * 3));
       default:
@@ -122,7 +137,9 @@ class Recipe {
     return index < palette_.size() ? (palette_[index] | 0xFF000000u) : qRgb(0, 0, 0);
   }
 
-  bool transparent(int x, int y) const { return mask_[stride(width_, 1) * y + x / 8] >> (7 - x % 8) & 1; }
+  bool transparent(int x, int y) const {
+    return mask_[stride(width_, 1) * y + x / 8] >> (7 - x % 8) & 1;
+  }
 
   bool any_alpha() const {
     for (int y = 0; y < height_; ++y)

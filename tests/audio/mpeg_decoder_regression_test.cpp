@@ -13,7 +13,9 @@
 namespace qinglan::audio {
 namespace {
 
-std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 // A RIFF/WAVE clip with an MPEG Layer III format chunk around the given data.
 std::vector<std::uint8_t> wav_around(const std::vector<std::uint8_t>& data) {
@@ -21,7 +23,8 @@ std::vector<std::uint8_t> wav_around(const std::vector<std::uint8_t>& data) {
     return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
   };
   std::string fmt("\x55\x00\x01\x00\x22\x56\x00\x00\xa0\x0f\x00\x00\x01\x00\x00\x00", 16);
-  std::string body = "WAVEfmt " + le32(16) + fmt + "data" + le32(static_cast<std::uint32_t>(data.size())) +
+  std::string body = "WAVEfmt " + le32(16) + fmt + "data" +
+                     le32(static_cast<std::uint32_t>(data.size())) +
                      std::string(data.begin(), data.end());
   if (data.size() % 2) body += '\0';
   return bytes("RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body);
