@@ -31,13 +31,15 @@ configure_build "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 build "$BUILD" fuzzers
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+files=
+trap 'rm -rf "$scratch" ${files:+"$files"}' EXIT
 trap 'exit 130' INT TERM
 rm -rf "$FINDINGS"
 mkdir -p "$FINDINGS"
-# Targets that write files put them here, and it goes with the scratch folder.
-export TMPDIR=$scratch/tmp
-mkdir "$TMPDIR"
+# Targets that write files put them in TMPDIR: a folder of ours, in memory
+# where the machine has it, removed at the end.
+files=$(mktemp -d -p "$([[ -d /dev/shm && -w /dev/shm ]] && echo /dev/shm || echo "$scratch")")
+export TMPDIR=$files
 # Undefined behaviour is a finding even in targets built to recover from it.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1}

@@ -28,12 +28,10 @@ class ScratchFiles {
  public:
   ScratchFiles() {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    // Memory-backed when the machine has it: the targets write a file per run.
-    std::filesystem::path base = std::filesystem::exists("/dev/shm")
-                                     ? std::filesystem::path("/dev/shm")
-                                     : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "qinglan-fuzz-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data()) ? pattern : base.string();
+    // TMPDIR names the folder; scripts/fuzz.sh points it at one it removes
+    // afterwards, in memory where the machine has it.
+    std::string pattern = (std::filesystem::temp_directory_path() / "qinglan-fuzz-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data()) ? pattern : std::filesystem::temp_directory_path().string();
   }
   ~ScratchFiles() {
     std::error_code ignored;
