@@ -8,7 +8,6 @@
 
 int main(int, char** argv) {
   qinglan::web::prepare_web_engine();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // Only the program's name reaches Qt: no argument changes what it does.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};

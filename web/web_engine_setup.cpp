@@ -2,13 +2,25 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cstdlib>
 #include <iostream>
 
 namespace qinglan::web {
+namespace {
+
+void compose_web_views_in_software() {
+  // Read when the first view is made; the engine then hands its frames over
+  // as images instead of GL textures.
+  setenv("QT_QUICK_BACKEND", "software", 1);
+}
+
+}  // namespace
 
 void prepare_web_engine() {
   prepare_web_engine_for(geteuid(), std::cerr);
+  compose_web_views_in_software();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void prepare_web_engine_for(uid_t effective_user, std::ostream& notice) {

@@ -1,4 +1,5 @@
-// Start-up preparation for the embedded browser engine.
+// Start-up preparation for the embedded browser engine, shared by the
+// program, its tests and its benchmarks.
 #pragma once
 
 #include <sys/types.h>
@@ -6,12 +7,17 @@
 
 namespace qinglan::web {
 
-// Call before the QApplication exists. The engine refuses to start as root
-// with its sandbox on, so for root (and only root) it is switched off, and
-// standard error says so.
+// Call before the QApplication exists.
+// - The engine refuses to start as root with its sandbox on, so for root (and
+//   only root) it is switched off, and standard error says so.
+// - Browser views are composed in software. With the default OpenGL scene
+//   graph, a window holding a browser is recomposed through OpenGL on every
+//   repaint of any of its widgets; 主窗口's scrolling banner repaints it a
+//   hundred times a second.
+// - GL contexts are shared, as the engine requires.
 void prepare_web_engine();
 
-// The same for a given effective user id, telling `notice`.
+// The sandbox rule for a given effective user id, telling `notice`.
 void prepare_web_engine_for(uid_t effective_user, std::ostream& notice);
 
 }  // namespace qinglan::web

@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <cstdlib>
 #include <vector>
 
+#include "web/web_engine_setup.h"
+
 int main(int argc, char** argv) {
-  // The browser engine refuses to start as root inside its sandbox; it must
-  // know before its first object exists, and it wants shared GL contexts
-  // before the application object.
-  if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The browser engine is set up as the program sets it up, before the
+  // application object exists.
+  qinglan::web::prepare_web_engine();
 
   // Tests talk only to servers they start on this machine: host names other
   // than the loopback ones never resolve, so no lookup leaves the machine.

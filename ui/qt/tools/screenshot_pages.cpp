@@ -2,15 +2,14 @@
 // and writes one PNG per page of every tab control, e.g. main-p3.png for page
 // 3 of the main tab control and main-p3-t1.png for page 1 of the tab control
 // on it, plus main-window.png as first shown.
-#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
 #include <cstdio>
-#include <cstdlib>
 
 #include "assets/assets.h"
 #include "ui/qt/qt_window_model.h"
+#include "web/web_engine_setup.h"
 
 namespace {
 
@@ -42,8 +41,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <directory>\n", argv[0]);
     return 2;
   }
-  if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  qinglan::web::prepare_web_engine();
   QApplication app(argc, argv);
   const QDir dir(QString::fromLocal8Bit(argv[1]));
   if (!dir.exists() && !QDir().mkpath(dir.path())) {
