@@ -21,12 +21,15 @@
 namespace qinglan::ui::qt::testing {
 namespace {
 
-const char* widgetClass(const ControlDesc& c) {
+const char* widgetClass(const WindowDesc& window, const ControlDesc& c) {
   switch (c.kind) {
     case Kind::EditBox:
       return c.multiLine ? "QPlainTextEdit" : "QLineEdit";
-    case Kind::Label:
-      return "QLabel";
+    case Kind::Label: {
+      // A label on a canvas is the one that scrolls, drawn from a picture.
+      const ControlDesc* parent = window.find(c.parent);
+      return parent && parent->kind == Kind::Canvas ? "qinglan::ui::qt::CanvasLabel" : "QLabel";
+    }
     case Kind::HyperlinkLabel:
       return "qinglan::ui::qt::LinkLabel";
     case Kind::PushButton:
@@ -94,7 +97,7 @@ TEST_F(MainWindowLayout, EveryDescribedControlIsBuiltAsDescribed) {
     QWidget* w = model.control(kMainWindow, c.name);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->objectName(), q(c.name));
-    EXPECT_STREQ(w->metaObject()->className(), widgetClass(c));
+    EXPECT_STREQ(w->metaObject()->className(), widgetClass(desc, c));
     const auto [origin, parent] = containerOf(c);
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(w->parentWidget(), parent);

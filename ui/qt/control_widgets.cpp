@@ -1,6 +1,8 @@
 #include "ui/qt/control_widgets.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
 namespace qinglan::ui::qt {
 
@@ -21,6 +23,49 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() == Qt::LeftButton) emit leftReleased();
+}
+
+Canvas::Canvas(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+}
+
+CanvasLabel::CanvasLabel(QWidget* parent) : QLabel(parent) {
+  setAutoFillBackground(true);
+}
+
+void CanvasLabel::paintEvent(QPaintEvent*) {
+  if (!pictureIsCurrent()) drawPicture();
+  QPainter(this).drawPixmap(0, 0, picture_);
+}
+
+void CanvasLabel::changeEvent(QEvent* event) {
+  // Font, palette, style sheet, enabled state: any of them changes the look.
+  picture_ = QPixmap();
+  QLabel::changeEvent(event);
+}
+
+bool CanvasLabel::pictureIsCurrent() const {
+  return !picture_.isNull() && picture_.deviceIndependentSize() == QSizeF(size()) &&
+         picture_.devicePixelRatio() == devicePixelRatioF() && pictureText_ == text();
+}
+
+// What QLabel draws for a plain-text caption without a frame, on its own
+// ground.
+void CanvasLabel::drawPicture() {
+  const qreal ratio = devicePixelRatioF();
+  picture_ = QPixmap((QSizeF(size()) * ratio).toSize());
+  picture_.setDevicePixelRatio(ratio);
+  pictureText_ = text();
+  if (picture_.isNull()) return;
+  picture_.fill(Qt::transparent);
+  QPainter painter(&picture_);
+  painter.fillRect(rect(), palette().brush(backgroundRole()));
+  painter.setFont(font());
+  const int m = margin();
+  const int flags = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())) |
+                    (wordWrap() ? Qt::TextWordWrap : 0);
+  style()->drawItemText(&painter, contentsRect().adjusted(m, m, -m, -m), flags, palette(),
+                        isEnabled(), text(), foregroundRole());
 }
 
 TimerControl::TimerControl(QWidget* parent) : QWidget(parent), timer_(this) {

@@ -37,11 +37,34 @@ class PictureBox : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// Canvas: a plain surface that clips its children and carries a font.
+// Canvas: a plain surface that clips its children and carries a font. It
+// fills its own ground, so a child that moves on it is shifted in the
+// backing store instead of having the window beneath painted again.
 class Canvas : public QWidget {
   Q_OBJECT
  public:
-  using QWidget::QWidget;
+  explicit Canvas(QWidget* parent);
+};
+
+// Label on a canvas (the scrolling announcement): opaque, and drawn from a
+// picture of itself that is made again only when its text, size or look
+// changes. Laying out text is the dearest part of painting a label, and a
+// label that moves every few milliseconds has a strip uncovered each time.
+class CanvasLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit CanvasLabel(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  bool pictureIsCurrent() const;
+  void drawPicture();
+
+  QPixmap picture_;
+  QString pictureText_;
 };
 
 // Timer control: never shown; owns the QTimer that ticks.

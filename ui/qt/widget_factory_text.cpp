@@ -54,7 +54,7 @@ QWidget* createTextWidget(LiveControl& record, QWidget* parent, const FactoryCon
     case Kind::EditBox:
       return createEditBox(desc, parent);
     case Kind::Label: {
-      auto* label = new QLabel(parent);
+      auto* label = qobject_cast<Canvas*>(parent) ? new CanvasLabel(parent) : new QLabel(parent);
       setUpCaption(*label, desc);
       if (desc.backColor) label->setAutoFillBackground(true);
       return label;
