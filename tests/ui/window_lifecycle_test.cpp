@@ -1,9 +1,11 @@
 // Loading, re-loading, closing and modal loading of windows; operations on
 // windows that are not open; the seams for message box, sound and exit.
 #include <QCloseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <thread>
 
 #include "tests/ui/model_fixture.h"
@@ -158,6 +160,20 @@ TEST_F(WindowLifecycle, AWindowCountsAsClosedBeforeItsDeletionRuns) {
   window.close();  // deletion is deferred
   EXPECT_EQ(model.read(kServiceWindow, kSelf, Property::Caption), Value{});
   EXPECT_EQ(model.window(kServiceWindow), nullptr);
+}
+
+TEST_F(WindowLifecycle, TheModelTakesItsWindowsAlongEvenThoseAwaitingDeletion) {
+  auto owner = std::make_unique<QtWindowModel>(
+      handlers, [](Asset) { return std::span<const std::uint8_t>(); });
+  ASSERT_TRUE(owner->loadWindow(kMainWindow, false));
+  QPointer<QWidget> closed = owner->window(kMainWindow);
+  closed->close();  // its deferred deletion never gets to run
+  ASSERT_TRUE(owner->loadWindow(kMainWindow, false));
+  QPointer<QWidget> open = owner->window(kMainWindow);
+  ASSERT_NE(open, closed);
+  owner.reset();
+  EXPECT_TRUE(closed.isNull());
+  EXPECT_TRUE(open.isNull());
 }
 
 TEST_F(WindowLifecycle, BackgroundThreadAccessRunsOnTheUserInterfaceThread) {

@@ -25,7 +25,7 @@ QtWindowModel::QtWindowModel(const ui::HandlerTable& handlers,
       uiThread_(std::make_unique<QObject>()) {}
 
 QtWindowModel::~QtWindowModel() {
-  for (auto& [name, window] : windows_) delete window.data();
+  for (const QPointer<LiveWindow>& window : built_) delete window.data();
 }
 
 void QtWindowModel::setSeams(Seams seams) {
@@ -73,6 +73,8 @@ bool QtWindowModel::loadWindow(std::string_view name, bool modal) {
       assets_};
   QPointer<LiveWindow> window = buildWindow(*desc, context);
   windows_[std::string(name)] = window;
+  std::erase_if(built_, [](const QPointer<LiveWindow>& built) { return built.isNull(); });
+  built_.push_back(window);
   showAndCreate(*window, modal);
   if (modal && window && !window->isClosing()) {
     // Other windows take no input; events keep being dispatched until it closes.

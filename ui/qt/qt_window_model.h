@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/description.h"
 #include "ui/handler_table.h"
@@ -73,6 +74,10 @@ class QtWindowModel : public ui::WindowModel {
   Seams seams_;
   std::unique_ptr<QObject> uiThread_;  // lives on the user-interface thread
   std::map<std::string, QPointer<LiveWindow>, std::less<>> windows_;
+  // Every window made and not yet deleted, closed ones whose deferred
+  // deletion has not run included: they go with the model, so no browser page
+  // outlives the application and its engine.
+  std::vector<QPointer<LiveWindow>> built_;
 };
 
 }  // namespace qinglan::ui::qt
