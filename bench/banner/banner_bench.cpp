@@ -1,12 +1,18 @@
-// Runs 主窗口 for 10 s idle, then 10 s with the banner scrolling, and prints
-// the processor time the scrolling adds beside its goal.
+// Runs 主窗口 for 10 s idle, then 10 s with the banner scrolling, then 10 s
+// more with the program's skin attached, and prints the processor time the
+// scrolling adds beside its goal.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
+#include "app/main_window_startup.h"
+#include "app/skin.h"
+#include "app/skin_library.h"
+#include "assets/assets.h"
 #include "ui/qt/qt_window_model.h"
 #include "web/banner.h"
 #include "web/web_engine_setup.h"
@@ -39,11 +45,15 @@ double runPhase() {
   return (cpuSeconds() - before) * 100.0 / (kPhaseMs / 1000.0);
 }
 
+void printCost(const char* what, double cost) {
+  std::printf("banner: %-28s %6.2f %% of one core   goal <= %.0f %%   %s\n", what, cost,
+              kGoalPercentOfCore, cost <= kGoalPercentOfCore ? "met" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   web::prepare_web_engine();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
 
   ui::HandlerTable table;
@@ -63,12 +73,20 @@ int main(int argc, char** argv) {
   const double idle = runPhase();
   banner.show_announcement("青岚辅助新版上线，欢迎各位玩家体验。");
   const double scrolling = runPhase();
-  const double cost = scrolling - idle;
+  const int plainTicks = ticks;
 
-  std::printf("banner: 主窗口 idle           %6.2f %% of one core\n", idle);
-  std::printf("banner: 主窗口 with banner    %6.2f %% of one core (%d ticks in %d s)\n", scrolling,
-              ticks, kPhaseMs / 1000);
-  std::printf("banner: scrolling costs       %6.2f %% of one core   goal <= %.0f %%   %s\n", cost,
-              kGoalPercentOfCore, cost <= kGoalPercentOfCore ? "met" : "MISSED");
+  QTemporaryDir skinDirectory;
+  app::Skin skin(skinDirectory.path().toStdString(), assets::asset(app::kSkinLibraryAsset),
+                 app::apply_skin_to_application);
+  skin.attach(app::kProgramSkin);
+  const double skinned = runPhase();
+
+  std::printf("banner: 主窗口 idle                %6.2f %% of one core\n", idle);
+  std::printf("banner: 主窗口 with banner         %6.2f %% of one core (%d ticks in %d s)\n",
+              scrolling, plainTicks, kPhaseMs / 1000);
+  std::printf("banner: the same with the skin     %6.2f %% of one core (%d ticks in %d s)\n",
+              skinned, ticks - plainTicks, kPhaseMs / 1000);
+  printCost("scrolling costs", scrolling - idle);
+  printCost("scrolling costs with skin", skinned - idle);
   return 0;
 }
