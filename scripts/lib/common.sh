@@ -17,6 +17,14 @@ BUILD_PACKAGES=(
   python3 lame openssl bats
 )
 
+# What scripts/sanitize.sh and scripts/lint.sh need on top of BUILD_PACKAGES
+# (llvm brings llvm-symbolizer, which gives the sanitizers' reports file names
+# and line numbers).
+# shellcheck disable=SC2034  # used by the scripts that source this file
+SANITIZE_PACKAGES=(llvm)
+# shellcheck disable=SC2034
+LINT_PACKAGES=(clang-format clang-tidy)
+
 log() { printf '==> %s\n' "$*" >&2; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }
 
@@ -96,4 +104,9 @@ wait_until() {
     ((SECONDS < deadline)) || return 1
     sleep 0.1
   done
+}
+
+# The warnings setting for a build: in CI (CI=true) every warning is an error.
+werror_setting() {
+  if [[ ${CI:-} == true ]]; then echo -DQINGLAN_WERROR=ON; else echo -DQINGLAN_WERROR=OFF; fi
 }
