@@ -1,7 +1,7 @@
 #include "app/composition.h"
 
-#include <QGuiApplication>
 #include <qguiapplication_platform.h>
+#include <QGuiApplication>
 
 #include "app/main_window_startup.h"
 #include "app/skin.h"
@@ -23,9 +23,12 @@ namespace {
 
 std::span<const std::uint8_t> asset_bytes(ui::Asset asset) {
   switch (asset) {
-    case ui::Asset::CrosshairCursor: return assets::asset("crosshair.cur");
-    case ui::Asset::MainIcon: return assets::asset("icon48.png");
-    case ui::Asset::None: break;
+    case ui::Asset::CrosshairCursor:
+      return assets::asset("crosshair.cur");
+    case ui::Asset::MainIcon:
+      return assets::asset("icon48.png");
+    case ui::Asset::None:
+      break;
   }
   return {};
 }
@@ -43,8 +46,7 @@ void* gui_display() {
 // each holds the model by reference.
 struct Program::Parts {
   Parts(ui::qt::QtWindowModel& model, SharedTexts& texts, const Environment& environment)
-      : skin(environment.skinDirectory.empty() ? executable_directory()
-                                               : environment.skinDirectory,
+      : skin(environment.skinDirectory.empty() ? executable_directory() : environment.skinDirectory,
              assets::asset(kSkinLibraryAsset), apply_skin_to_application),
         windowSystem(binding::make_window_system(gui_display())),
         picker(model, *windowSystem),
@@ -54,8 +56,9 @@ struct Program::Parts {
         webWindow(model, texts, net::fetch_text, environment.textServer),
         serviceWindow(model, texts, net::fetch_text, systemBrowser, web::ConnectPause::standard(),
                       environment.textServer),
-        startup(model, texts, skin, net::fetch_text, [this] { after_main_window_created(); },
-                environment.textServer) {}
+        startup(
+            model, texts, skin, net::fetch_text, [this] { after_main_window_created(); },
+            environment.textServer) {}
 
   void bind(ui::HandlerTable& handlers) {
     startup.bind(handlers);
@@ -99,6 +102,8 @@ Program::Program(Environment environment) {
 
 Program::~Program() = default;
 
-void Program::start() { model_->loadWindow(ui::kMainWindow, false); }
+void Program::start() {
+  model_->loadWindow(ui::kMainWindow, false);
+}
 
 }  // namespace qinglan::app

@@ -12,7 +12,9 @@
 namespace qinglan::app {
 namespace {
 
-QColor colour(const SkinLook& look, SkinRole role) { return QColor::fromRgb(look.colours[role]); }
+QColor colour(const SkinLook& look, SkinRole role) {
+  return QColor::fromRgb(look.colours[role]);
+}
 
 QPalette palette_of(const SkinLook& look) {
   QPalette p = QApplication::palette();

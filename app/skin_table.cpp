@@ -51,8 +51,8 @@ constexpr std::array<RoleShade, kSkinRoleCount> kShades{{
 }};
 
 constexpr std::array<std::string_view, kSkinRoleCount> kRoleNames{
-    "window", "panel",  "text",  "muted_text",     "accent",     "accent_light", "accent_dark",
-    "border", "field",  "selection", "selection_text", "button_top", "button_bottom", "groove"};
+    "window", "panel", "text",      "muted_text",     "accent",     "accent_light",  "accent_dark",
+    "border", "field", "selection", "selection_text", "button_top", "button_bottom", "groove"};
 
 SkinRgb from_hsl(double hue, double saturation, double lightness) {
   double chroma = (1 - std::fabs(2 * lightness - 1)) * saturation;
@@ -60,12 +60,24 @@ SkinRgb from_hsl(double hue, double saturation, double lightness) {
   double second = chroma * (1 - std::fabs(std::fmod(sector, 2.0) - 1));
   double r = 0, g = 0, b = 0;
   switch (static_cast<int>(sector)) {
-    case 0: r = chroma, g = second; break;
-    case 1: r = second, g = chroma; break;
-    case 2: g = chroma, b = second; break;
-    case 3: g = second, b = chroma; break;
-    case 4: r = second, b = chroma; break;
-    default: r = chroma, b = second; break;
+    case 0:
+      r = chroma, g = second;
+      break;
+    case 1:
+      r = second, g = chroma;
+      break;
+    case 2:
+      g = chroma, b = second;
+      break;
+    case 3:
+      g = second, b = chroma;
+      break;
+    case 4:
+      r = second, b = chroma;
+      break;
+    default:
+      r = chroma, b = second;
+      break;
   }
   double base = lightness - chroma / 2;
   auto channel = [base](double c) {
@@ -80,7 +92,9 @@ std::string_view skin_role_name(SkinRole role) {
   return kRoleNames[static_cast<std::size_t>(role)];
 }
 
-int skin_count() { return static_cast<int>(kTones.size()); }
+int skin_count() {
+  return static_cast<int>(kTones.size());
+}
 
 std::optional<SkinColours> skin_colours(int number) {
   if (number < 1 || number > skin_count()) return std::nullopt;

@@ -9,6 +9,8 @@
 
 namespace qinglan::binding {
 
-inline std::span<const std::uint8_t> crosshair_cursor() { return assets::asset("crosshair.cur"); }
+inline std::span<const std::uint8_t> crosshair_cursor() {
+  return assets::asset("crosshair.cur");
+}
 
 }  // namespace qinglan::binding

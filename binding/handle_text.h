@@ -9,7 +9,9 @@
 
 namespace qinglan::binding {
 
-inline std::string handle_to_text(WindowHandle window) { return std::to_string(window); }
+inline std::string handle_to_text(WindowHandle window) {
+  return std::to_string(window);
+}
 
 // The leading integer of the text (blanks and a sign allowed before it);
 // 0 for a text that does not start with a number or one out of range.

@@ -10,10 +10,14 @@ namespace {
 constexpr std::string_view kBox = "图片框1";
 constexpr std::string_view kTitleLabel = "标签2";
 
-ui::Bytes bytes_of(std::span<const std::uint8_t> data) { return {data.begin(), data.end()}; }
+ui::Bytes bytes_of(std::span<const std::uint8_t> data) {
+  return {data.begin(), data.end()};
+}
 
 // Four zero bytes as a pointer restore the default arrow.
-ui::Bytes default_pointer() { return ui::Bytes(4, 0); }
+ui::Bytes default_pointer() {
+  return ui::Bytes(4, 0);
+}
 
 }  // namespace
 

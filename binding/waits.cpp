@@ -61,10 +61,9 @@ nanoseconds precise_wait_length(std::int32_t duration, std::int32_t unit) {
   static constexpr double kMultiplierMs[] = {1, 0, 1000, 60000, 3600000, 86400000};
   // Counted in 100 ns steps and truncated toward zero, like the due time of
   // a system timer.
-  double steps = unit == 1 ? duration * 10.0
-                 : (unit >= 0 && unit <= 5)
-                     ? duration * kMultiplierMs[unit] * 10000.0
-                     : duration * static_cast<double>(unit) * 10000.0;
+  double steps = unit == 1                  ? duration * 10.0
+                 : (unit >= 0 && unit <= 5) ? duration * kMultiplierMs[unit] * 10000.0
+                                            : duration * static_cast<double>(unit) * 10000.0;
   // Longer than anyone waits (about 285 years), and still fits in nanoseconds.
   constexpr double kMostSteps = 9e16;
   steps = std::min(std::trunc(steps), kMostSteps);
@@ -79,7 +78,9 @@ void wait_microseconds(std::int32_t duration) {
   wait_dispatching(precise_wait_length(duration, 1));
 }
 
-void pump_events_for(std::int32_t ms) { wait_dispatching(milliseconds(std::max(ms, 0))); }
+void pump_events_for(std::int32_t ms) {
+  wait_dispatching(milliseconds(std::max(ms, 0)));
+}
 
 void plain_sleep(std::int32_t ms) {
   if (sleep_hook()) return sleep_hook()(ms);
@@ -90,6 +91,8 @@ void process_pending_events() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void set_plain_sleep_hook(SleepHook hook) { sleep_hook() = std::move(hook); }
+void set_plain_sleep_hook(SleepHook hook) {
+  sleep_hook() = std::move(hook);
+}
 
 }  // namespace qinglan::binding

@@ -14,9 +14,8 @@ class WindowRoutines {
   explicit WindowRoutines(WindowSystem& windows) : windows_(windows) {}
 
   // Omitted values keep the window's current position or size.
-  bool place_window(WindowHandle window, std::optional<int> left = {},
-                    std::optional<int> top = {}, std::optional<int> width = {},
-                    std::optional<int> height = {});
+  bool place_window(WindowHandle window, std::optional<int> left = {}, std::optional<int> top = {},
+                    std::optional<int> width = {}, std::optional<int> height = {});
   // Hides the window when it is visible (false), else restores it (true).
   // 0 means the window toggled last time, or the foreground window the
   // first time.

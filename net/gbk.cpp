@@ -56,8 +56,8 @@ std::string utf8_to_gbk(std::string_view utf8) {
     while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
     out.append(utf8.substr(i, j - i));
     if (j == utf8.size()) break;
-    std::size_t n = std::min(utf8_sequence_length(static_cast<unsigned char>(utf8[j])),
-                             utf8.size() - j);
+    std::size_t n =
+        std::min(utf8_sequence_length(static_cast<unsigned char>(utf8[j])), utf8.size() - j);
     std::string converted = convert("GBK", "UTF-8", utf8.substr(j, n), "?", n);
     // iconv drops some characters without an error (the tag characters
     // U+E0000-U+E007F); GBK cannot hold them either.

@@ -13,6 +13,8 @@ std::string utf8_to_gbk(std::string_view utf8);
 std::string gbk_to_utf8(std::string_view gbk);
 
 // True when the byte starts a double-byte GBK character.
-inline bool is_gbk_lead_byte(unsigned char b) { return b >= 0x81; }
+inline bool is_gbk_lead_byte(unsigned char b) {
+  return b >= 0x81;
+}
 
 }  // namespace qinglan::net

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   program.start();
 
   QWidget* window = program.model().window(qinglan::ui::kMainWindow);
-  auto* tabs = qobject_cast<QTabWidget*>(program.model().control(qinglan::ui::kMainWindow, "选择夹1"));
+  auto* tabs =
+      qobject_cast<QTabWidget*>(program.model().control(qinglan::ui::kMainWindow, "选择夹1"));
   if (!window || !tabs) return 1;
   for (int page = 0; page < tabs->count(); ++page) {
     tabs->setCurrentIndex(page);

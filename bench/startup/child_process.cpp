@@ -44,7 +44,9 @@ std::optional<long> peak_rss_kib(pid_t pid) {
   return std::nullopt;
 }
 
-bool still_running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+bool still_running(pid_t pid) {
+  return waitpid(pid, nullptr, WNOHANG) == 0;
+}
 
 void end_process_group(pid_t pid) {
   using namespace std::chrono;

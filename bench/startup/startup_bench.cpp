@@ -33,7 +33,8 @@ struct Sample {
   double rss_mib;
 };
 
-std::optional<Sample> measure_once(bench::WindowWatch& watch, const std::vector<std::string>& argv) {
+std::optional<Sample> measure_once(bench::WindowWatch& watch,
+                                   const std::vector<std::string>& argv) {
   const auto started = Clock::now();
   const auto pid = bench::start_process(argv);
   if (!pid) return std::nullopt;
@@ -107,7 +108,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  Subject bare{"bare window", {QINGLAN_BARE_WINDOW, qinglan::settings::main_browser_design_address}, {}};
+  Subject bare{
+      "bare window", {QINGLAN_BARE_WINDOW, qinglan::settings::main_browser_design_address}, {}};
   Subject program{"qinglan", {QINGLAN_PROGRAM}, {}};
   const bool have_program = std::strlen(QINGLAN_PROGRAM) > 0;
 

@@ -7,7 +7,9 @@ namespace bench {
 namespace {
 
 // Windows come and go while the tree is walked; their errors mean nothing here.
-int ignore_error(Display*, XErrorEvent*) { return 0; }
+int ignore_error(Display*, XErrorEvent*) {
+  return 0;
+}
 
 // Top level, window manager frame, client: three levels are enough.
 constexpr int kMaxDepth = 3;
@@ -33,8 +35,8 @@ bool WindowWatch::search(Window w, pid_t pid, int depth) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, w, pid_atom_, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display_, w, pid_atom_, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
       data) {
     const bool ours = format == 32 && count == 1 && *reinterpret_cast<long*>(data) == pid;
     XFree(data);

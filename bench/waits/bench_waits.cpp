@@ -32,9 +32,10 @@ void precise_wait_overshoot() {
     overshoot.push_back(clock.nsecsElapsed() / 1e6 - 50);
   }
   std::sort(overshoot.begin(), overshoot.end());
-  std::printf("precise_wait(50) overshoot over 100 waits: median %.3f ms (goal <= 1 ms), "
-              "max %.3f ms, min %.3f ms\n",
-              overshoot[50], overshoot.back(), overshoot.front());
+  std::printf(
+      "precise_wait(50) overshoot over 100 waits: median %.3f ms (goal <= 1 ms), "
+      "max %.3f ms, min %.3f ms\n",
+      overshoot[50], overshoot.back(), overshoot.front());
 }
 
 void pump_cpu_share() {
@@ -44,8 +45,8 @@ void pump_cpu_share() {
   binding::pump_events_for(2000);
   double wall = clock.nsecsElapsed() / 1e6;
   double share = 100 * (cpu_ms() - cpuBefore) / wall;
-  std::printf("pump_events_for(2000): %.0f ms wall, processor %.2f %% of it (goal <= 2 %%)\n",
-              wall, share);
+  std::printf("pump_events_for(2000): %.0f ms wall, processor %.2f %% of it (goal <= 2 %%)\n", wall,
+              share);
 }
 
 void bind_sequence_timeline() {
@@ -59,8 +60,9 @@ void bind_sequence_timeline() {
   clock.start();
   sequence.clicked();
   double total = clock.nsecsElapsed() / 1e6;
-  std::printf("bind sequence from the confirmation to the new title: %.0f ms (goal about 11400 ms)\n",
-              total);
+  std::printf(
+      "bind sequence from the confirmation to the new title: %.0f ms (goal about 11400 ms)\n",
+      total);
 }
 
 }  // namespace

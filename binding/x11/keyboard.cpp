@@ -50,7 +50,9 @@ Keyboard::Keyboard(Display* display) : display_(display) {
   changes::arm_exit_cleanup(DisplayString(display));
 }
 
-Keyboard::~Keyboard() { changes::undo_all(display_); }
+Keyboard::~Keyboard() {
+  changes::undo_all(display_);
+}
 
 void Keyboard::send(int vk, bool down, bool extended) {
   KeySym sym = keysym_for_virtual_key(vk, extended);
@@ -114,8 +116,8 @@ void Keyboard::release(KeyCode key) {
 
 void Keyboard::lift_unseen(KeyCode key) {
   Window root = DefaultRootWindow(display_);
-  bool grabbed = XGrabKeyboard(display_, root, False, GrabModeAsync, GrabModeAsync,
-                               CurrentTime) == GrabSuccess;
+  bool grabbed = XGrabKeyboard(display_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+                 GrabSuccess;
   XTestFakeKeyEvent(display_, key, False, CurrentTime);
   XSync(display_, False);
   if (grabbed) XUngrabKeyboard(display_, CurrentTime);

@@ -62,10 +62,16 @@ void watch_signals() {
 
 }  // namespace
 
-void note_held(KeyCode key, bool on) { held[key] = on; }
-bool is_held(KeyCode key) { return held[key]; }
+void note_held(KeyCode key, bool on) {
+  held[key] = on;
+}
+bool is_held(KeyCode key) {
+  return held[key];
+}
 
-void note_repeat_changed(KeyCode key, bool wasOn) { repeat[key] = wasOn ? kWasOn : kWasOff; }
+void note_repeat_changed(KeyCode key, bool wasOn) {
+  repeat[key] = wasOn ? kWasOn : kWasOff;
+}
 
 std::optional<bool> take_repeat_change(KeyCode key) {
   int was = repeat[key].exchange(kUnchanged);
@@ -73,8 +79,12 @@ std::optional<bool> take_repeat_change(KeyCode key) {
   return was == kWasOn;
 }
 
-void note_remapped(KeyCode key, bool on) { remapped[key] = on; }
-bool is_remapped(KeyCode key) { return remapped[key]; }
+void note_remapped(KeyCode key, bool on) {
+  remapped[key] = on;
+}
+bool is_remapped(KeyCode key) {
+  return remapped[key];
+}
 
 void undo_all(Display* display) {
   for (int k = 0; k < kKeys; ++k) {

@@ -41,7 +41,9 @@ X11WindowSystem::~X11WindowSystem() {
   XCloseDisplay(own_);
 }
 
-Atom X11WindowSystem::atom(const char* name) { return XInternAtom(own_, name, False); }
+Atom X11WindowSystem::atom(const char* name) {
+  return XInternAtom(own_, name, False);
+}
 
 bool X11WindowSystem::wm_supports(const char* hint) {
   Atom check = atom("_NET_SUPPORTING_WM_CHECK");
@@ -86,8 +88,8 @@ Window X11WindowSystem::top_level_of(Window window) {
 X11WindowSystem::Frame X11WindowSystem::frame_of(Window window) {
   auto extents = long_property(own_, window, atom("_NET_FRAME_EXTENTS"), XA_CARDINAL);
   if (extents.size() < 4) return {};
-  return {static_cast<int>(extents[0]), static_cast<int>(extents[1]),
-          static_cast<int>(extents[2]), static_cast<int>(extents[3])};
+  return {static_cast<int>(extents[0]), static_cast<int>(extents[1]), static_cast<int>(extents[2]),
+          static_cast<int>(extents[3])};
 }
 
 std::optional<WindowRect> X11WindowSystem::window_rect(WindowHandle handle) {
@@ -104,8 +106,7 @@ std::optional<WindowRect> X11WindowSystem::window_rect(WindowHandle handle) {
                     y + attrs->height + border + frame.bottom};
 }
 
-bool X11WindowSystem::move_window(WindowHandle handle, int left, int top, int width,
-                                  int height) {
+bool X11WindowSystem::move_window(WindowHandle handle, int left, int top, int width, int height) {
   Window window = to_x_window(handle);
   auto attrs = attributes(window);
   if (!attrs) return false;
@@ -245,8 +246,8 @@ void X11WindowSystem::capture_mouse(std::uint64_t nativeControl) {
   // Only the program's own connection may grab: the release must reach it.
   if (!gui_ || nativeControl == 0) return;
   constexpr unsigned kMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-  XGrabPointer(gui_, static_cast<Window>(nativeControl), True, kMask, GrabModeAsync,
-               GrabModeAsync, None, None, CurrentTime);
+  XGrabPointer(gui_, static_cast<Window>(nativeControl), True, kMask, GrabModeAsync, GrabModeAsync,
+               None, None, CurrentTime);
   XFlush(gui_);
 }
 

@@ -13,7 +13,9 @@
 
 namespace qinglan::binding::x11 {
 
-inline Window to_x_window(WindowHandle handle) { return static_cast<std::uint32_t>(handle); }
+inline Window to_x_window(WindowHandle handle) {
+  return static_cast<std::uint32_t>(handle);
+}
 
 class X11WindowSystem : public WindowSystem {
  public:

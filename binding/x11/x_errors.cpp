@@ -16,14 +16,16 @@ int log_error(Display* display, XErrorEvent* error) {
   }
   char text[160] = "";
   XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text,
-               error->request_code, error->minor_code, error->resourceid);
+  std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text, error->request_code,
+               error->minor_code, error->resourceid);
   return 0;
 }
 
 }  // namespace
 
-void install_error_logger() { XSetErrorHandler(log_error); }
+void install_error_logger() {
+  XSetErrorHandler(log_error);
+}
 
 QuietErrors::QuietErrors(Display* display) : display_(display) {
   XSync(display_, False);  // earlier requests' errors are not ours to hide

@@ -26,11 +26,13 @@ void write_file(const fs::path& path, std::string_view content) {
 }
 
 ino_t inode_of(const fs::path& path) {
-  struct stat info{};
+  struct stat info {};
   return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
-std::span<const std::uint8_t> carried_library() { return qinglan::assets::asset(kSkinLibraryAsset); }
+std::span<const std::uint8_t> carried_library() {
+  return qinglan::assets::asset(kSkinLibraryAsset);
+}
 
 std::string carried_text() {
   auto bytes = carried_library();
@@ -53,7 +55,8 @@ class SkinTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   Skin skinIn(const fs::path& directory) {
-    return Skin(directory, carried_library(), [this](const SkinLook& look) { looks.push_back(look); });
+    return Skin(directory, carried_library(),
+                [this](const SkinLook& look) { looks.push_back(look); });
   }
   fs::path library() const { return dir / ".qinglan_skin.dat"; }
 
@@ -69,7 +72,7 @@ TEST_F(SkinTest, FirstAttachWritesTheCarriedLibraryUnderAHiddenName) {
   EXPECT_EQ(read_file(library()), carried_text());
   // Only the library: no temporary file is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(library().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
 
@@ -193,9 +196,12 @@ TEST(SkinTable, EverySkinKeepsTextReadable) {
     double least;
   };
   const Pair pairs[] = {
-      {SkinRole::Text, SkinRole::Window, 7.0},       {SkinRole::Text, SkinRole::Panel, 7.0},
-      {SkinRole::Text, SkinRole::Field, 7.0},        {SkinRole::Text, SkinRole::ButtonBottom, 7.0},
-      {SkinRole::MutedText, SkinRole::Window, 3.0},  {SkinRole::SelectionText, SkinRole::Selection, 3.0},
+      {SkinRole::Text, SkinRole::Window, 7.0},
+      {SkinRole::Text, SkinRole::Panel, 7.0},
+      {SkinRole::Text, SkinRole::Field, 7.0},
+      {SkinRole::Text, SkinRole::ButtonBottom, 7.0},
+      {SkinRole::MutedText, SkinRole::Window, 3.0},
+      {SkinRole::SelectionText, SkinRole::Selection, 3.0},
       {SkinRole::AccentDark, SkinRole::Panel, 4.5},
   };
   ASSERT_GE(skin_count(), 8);

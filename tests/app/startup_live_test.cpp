@@ -119,8 +119,8 @@ TEST_F(StartupLive, OnlyAFreshMainWindowRunsStartUpAgain) {
 // The created handler on its own, so the browser can be watched before it runs.
 TEST_F(StartupLive, TheFirstPageBrowserGoesFromItsDesignAddressToTheOfficialSite) {
   ui::HandlerTable handlers;
-  ui::qt::QtWindowModel model(handlers, [](ui::Asset) { return std::span<const std::uint8_t>(); },
-                              quietSeams());
+  ui::qt::QtWindowModel model(
+      handlers, [](ui::Asset) { return std::span<const std::uint8_t>(); }, quietSeams());
   app::SharedTexts texts;
   app::Skin skin(skinDirectory, assets::asset(app::kSkinLibraryAsset), [](const app::SkinLook&) {});
   app::MainWindowStartup startup(model, texts, skin, net::fetch_text, {}, server.address());

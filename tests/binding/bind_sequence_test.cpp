@@ -24,8 +24,7 @@ constexpr WindowHandle kGame = 42;
 class TimelineModel : public testing::FakeWindowModel {
  public:
   explicit TimelineModel(Lines& timeline) : timeline_(timeline) {}
-  void write(std::string_view w, std::string_view c, ui::Property p,
-             const ui::Value& v) override {
+  void write(std::string_view w, std::string_view c, ui::Property p, const ui::Value& v) override {
     FakeWindowModel::write(w, c, p, v);
     timeline_.push_back(log.back());
   }
@@ -92,9 +91,8 @@ Lines whole_sequence() {
   Lines out = {"messageBox " + std::string(kConfirm) + "|OkCancel", "sound"};
   for (auto& line : countdown()) out.push_back(line);
   for (auto line : {"move 42 0,0 300x200", "sleep 1500", "show 42 hide", "sleep 1500",
-                    "show 42 restore", "sleep 1500", "front 42", "sleep 500",
-                    "showAsync 42 hide", "sleep 500", "showAsync 42 normal",
-                    "move 42 0,0 300x200"})
+                    "show 42 restore", "sleep 1500", "front 42", "sleep 500", "showAsync 42 hide",
+                    "sleep 500", "showAsync 42 normal", "move 42 0,0 300x200"})
     out.push_back(line);
   for (auto& line : key_calls()) out.push_back(line);
   out.push_back("sleep 1000");

@@ -21,9 +21,7 @@ class PickerTest : public ::testing::Test {
   std::string caption(std::string_view control = "") {
     return model.text("主窗口", control, ui::Property::Caption);
   }
-  ui::Bytes box(ui::Property p) {
-    return std::get<ui::Bytes>(model.read("主窗口", "图片框1", p));
-  }
+  ui::Bytes box(ui::Property p) { return std::get<ui::Bytes>(model.read("主窗口", "图片框1", p)); }
   void drag_to(WindowHandle window) {
     windows.underPointer = window;
     picker.pressed();
@@ -71,7 +69,7 @@ TEST_F(PickerTest, PickOutcomes) {
     const char* title;
   } cases[] = {
       {42, "42", "游戏窗口"},
-      {0, "0", ""},   // bare desktop
+      {0, "0", ""},    // bare desktop
       {77, "77", ""},  // a window without a title
       {13, "13", ""},  // gone before its title was asked for
   };
@@ -113,9 +111,15 @@ TEST(HandleText, ReadsTheLeadingSignedNumber) {
     const char* text;
     WindowHandle handle;
   } cases[] = {
-      {"42", 42},          {"-1234567", -1234567}, {"2147483647", 2147483647},
-      {"  12", 12},        {"+7", 7},              {"12abc", 12},
-      {"", 0},             {"青岚辅助   官网-x", 0}, {"99999999999", 0},
+      {"42", 42},
+      {"-1234567", -1234567},
+      {"2147483647", 2147483647},
+      {"  12", 12},
+      {"+7", 7},
+      {"12abc", 12},
+      {"", 0},
+      {"青岚辅助   官网-x", 0},
+      {"99999999999", 0},
       {"-2147483648", -2147483647 - 1},
   };
   for (const Case& c : cases) EXPECT_EQ(handle_from_text(c.text), c.handle) << c.text;

@@ -19,9 +19,8 @@ TEST(PreciseWaitLength, FollowsTheUnitTable) {
     std::int32_t duration, unit;
     nanoseconds length;
   } cases[] = {
-      {50, 0, 50ms},   {500, 1, 500us}, {3, 2, 3s},   {2, 3, 2min},
-      {1, 4, 1h},      {1, 5, 24h},     {7, 7, 49ms}, {2, 250, 500ms},
-      {0, 0, 0ns},     {-5, 0, 0ns},    {0, 2, 0ns},  {1, 1, 1us},
+      {50, 0, 50ms}, {500, 1, 500us}, {3, 2, 3s},  {2, 3, 2min}, {1, 4, 1h},  {1, 5, 24h},
+      {7, 7, 49ms},  {2, 250, 500ms}, {0, 0, 0ns}, {-5, 0, 0ns}, {0, 2, 0ns}, {1, 1, 1us},
   };
   for (const Case& c : cases)
     EXPECT_EQ(precise_wait_length(c.duration, c.unit), c.length)

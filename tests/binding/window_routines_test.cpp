@@ -24,8 +24,8 @@ TEST_F(WindowRoutinesTest, PlaceWindowKeepsWhatIsOmitted) {
   routines.place_window(42);
   routines.place_window(42, {}, 9, 20);
   routines.place_window(13, 5, 5);  // no such window: nothing to read, nothing moves
-  EXPECT_EQ(windows.log, (Lines{"move 42 0,0 300x200", "move 42 0,0 300x200",
-                                "move 42 0,9 20x200", "move 13 5,5 0x0"}));
+  EXPECT_EQ(windows.log, (Lines{"move 42 0,0 300x200", "move 42 0,0 300x200", "move 42 0,9 20x200",
+                                "move 13 5,5 0x0"}));
 }
 
 TEST_F(WindowRoutinesTest, ToggleHidesTheVisibleAndRestoresTheHidden) {

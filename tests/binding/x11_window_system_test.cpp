@@ -168,8 +168,8 @@ TEST_P(X11Test, OverTheTitleBarTheFramesClientIsPicked) {
 
 TEST_P(X11Test, AmongChildWindowsTheSmallerVisibleLaterSiblingWins) {
   Window w = make_window(50, 50, 400, 400);
-  Window small = make_child(w, 20, 20, 60, 60);     // lowest
-  Window hidden = make_child(w, 30, 30, 20, 20);    // smaller still, but not shown
+  Window small = make_child(w, 20, 20, 60, 60);   // lowest
+  Window hidden = make_child(w, 30, 30, 20, 20);  // smaller still, but not shown
   XUnmapWindow(test, hidden);
   Window elsewhere = make_child(w, 300, 300, 10, 10);  // does not hold the point
   Window big = make_child(w, 10, 10, 300, 300);        // on top of them all
@@ -190,7 +190,8 @@ TEST_P(X11Test, TheBindSequenceBindsTheWindow) {
   model.props[{"主窗口", "", ui::Property::Caption}] = std::to_string(w);
   model.props[{"主窗口", "选择框16", ui::Property::Checked}] = true;
   // Shortened sleeps still give the window manager time to act.
-  set_plain_sleep_hook([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 15)); });
+  set_plain_sleep_hook(
+      [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 15)); });
   BindSequence sequence(model, *windows, {});
   sequence.clicked();
   set_plain_sleep_hook({});

@@ -5,22 +5,38 @@ namespace qinglan::testing {
 const char* propertyName(ui::Property p) {
   using P = ui::Property;
   switch (p) {
-    case P::Caption: return "Caption";
-    case P::Content: return "Content";
-    case P::Left: return "Left";
-    case P::Top: return "Top";
-    case P::Width: return "Width";
-    case P::Height: return "Height";
-    case P::Font: return "Font";
-    case P::Checked: return "Checked";
-    case P::Picture: return "Picture";
-    case P::MousePointer: return "MousePointer";
-    case P::Position: return "Position";
-    case P::Interval: return "Interval";
-    case P::Selection: return "Selection";
-    case P::Address: return "Address";
-    case P::StatusText: return "StatusText";
-    case P::Items: return "Items";
+    case P::Caption:
+      return "Caption";
+    case P::Content:
+      return "Content";
+    case P::Left:
+      return "Left";
+    case P::Top:
+      return "Top";
+    case P::Width:
+      return "Width";
+    case P::Height:
+      return "Height";
+    case P::Font:
+      return "Font";
+    case P::Checked:
+      return "Checked";
+    case P::Picture:
+      return "Picture";
+    case P::MousePointer:
+      return "MousePointer";
+    case P::Position:
+      return "Position";
+    case P::Interval:
+      return "Interval";
+    case P::Selection:
+      return "Selection";
+    case P::Address:
+      return "Address";
+    case P::StatusText:
+      return "StatusText";
+    case P::Items:
+      return "Items";
   }
   return "?";
 }
@@ -29,8 +45,10 @@ std::string describe(const ui::Value& v) {
   if (auto* s = std::get_if<std::string>(&v)) return *s;
   if (auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
   if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
-  if (auto* f = std::get_if<ui::Font>(&v)) return "font(" + f->face + "," + std::to_string(f->height) + ")";
-  if (auto* bytes = std::get_if<ui::Bytes>(&v)) return "bytes(" + std::to_string(bytes->size()) + ")";
+  if (auto* f = std::get_if<ui::Font>(&v))
+    return "font(" + f->face + "," + std::to_string(f->height) + ")";
+  if (auto* bytes = std::get_if<ui::Bytes>(&v))
+    return "bytes(" + std::to_string(bytes->size()) + ")";
   return "(empty)";
 }
 
@@ -41,8 +59,7 @@ bool FakeWindowModel::loadWindow(std::string_view window, bool modal) {
   return true;
 }
 
-ui::Value FakeWindowModel::read(std::string_view window, std::string_view control,
-                                ui::Property p) {
+ui::Value FakeWindowModel::read(std::string_view window, std::string_view control, ui::Property p) {
   if (p == ui::Property::Items) {
     auto list = listItems.find({std::string(window), std::string(control)});
     if (list == listItems.end()) return ui::Value{};
@@ -61,8 +78,8 @@ void FakeWindowModel::write(std::string_view window, std::string_view control, u
   props[{std::string(window), std::string(control), p}] = v;
 }
 
-void FakeWindowModel::setStatusText(std::string_view window, std::string_view statusBar,
-                                    int part, std::string_view text) {
+void FakeWindowModel::setStatusText(std::string_view window, std::string_view statusBar, int part,
+                                    std::string_view text) {
   log.push_back("status " + std::string(window) + "/" + std::string(statusBar) + " " +
                 std::to_string(part) + " " + std::string(text));
   statusParts[{std::string(window), std::string(statusBar)}][part] = std::string(text);
@@ -90,8 +107,7 @@ void FakeWindowModel::addListItem(std::string_view window, std::string_view list
   listItems[{std::string(window), std::string(listBox)}].push_back(std::string(text));
 }
 
-void FakeWindowModel::deleteListItem(std::string_view window, std::string_view listBox,
-                                     int index) {
+void FakeWindowModel::deleteListItem(std::string_view window, std::string_view listBox, int index) {
   log.push_back("deleteItem " + std::string(window) + "/" + std::string(listBox) + " " +
                 std::to_string(index));
   auto& items = listItems[{std::string(window), std::string(listBox)}];

@@ -54,8 +54,7 @@ class FakeWindowModel : public ui::WindowModel {
   void deleteListItem(std::string_view window, std::string_view listBox, int index) override;
   ui::NativeHandle nativeHandle(std::string_view window, std::string_view control) override;
   [[noreturn]] void endProgram() override;
-  int textHeight(std::string_view window, std::string_view canvas,
-                 std::string_view text) override;
+  int textHeight(std::string_view window, std::string_view canvas, std::string_view text) override;
 
   // Texts of all message boxes shown, in order.
   std::vector<std::string> messages() const;

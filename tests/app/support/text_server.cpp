@@ -58,7 +58,9 @@ TextServer::~TextServer() {
   ::close(listener_);
 }
 
-std::string TextServer::address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string TextServer::address() const {
+  return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 void TextServer::setBody(const std::string& path, std::string body) {
   std::lock_guard lock(mutex_);

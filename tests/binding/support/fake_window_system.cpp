@@ -10,9 +10,12 @@ std::string key_name(int vk) {
 
 const char* command_name(binding::ShowCommand command) {
   switch (command) {
-    case binding::ShowCommand::Hide: return "hide";
-    case binding::ShowCommand::ShowNormal: return "normal";
-    case binding::ShowCommand::Restore: return "restore";
+    case binding::ShowCommand::Hide:
+      return "hide";
+    case binding::ShowCommand::ShowNormal:
+      return "normal";
+    case binding::ShowCommand::Restore:
+      return "restore";
   }
   return "?";
 }

@@ -1,16 +1,16 @@
 #include "tests/binding/support/private_x_server.h"
 
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 #include <thread>
+#include <vector>
 
 namespace qinglan::testing {
 namespace {
@@ -70,9 +70,8 @@ PrivateXServer::PrivateXServer(Manager manager) {
   int ready[2];
   if (pipe(ready) != 0) return;
   std::string fd = std::to_string(ready[1]);
-  server_ = spawn("Xvfb", {"-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                           "tcp"},
-                  "");
+  server_ = spawn(
+      "Xvfb", {"-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "");
   close(ready[1]);
   std::string number;
   pollfd wait{ready[0], POLLIN, 0};
