@@ -90,7 +90,7 @@ struct Program::Parts {
   MainWindowStartup startup;
 };
 
-Program::Program(Environment environment) {
+Program::Program(const Environment& environment) {
   auto sound = std::make_shared<audio::SoundPlayer>();
   ui::qt::Seams seams = environment.seams;
   if (!seams.playSound)

@@ -23,7 +23,7 @@ struct Environment {
 class Program {
  public:
   // Needs the QApplication.
-  explicit Program(Environment environment = {});
+  explicit Program(const Environment& environment = {});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

@@ -47,7 +47,7 @@ bool is_space_at(std::string_view text, std::size_t pos, std::size_t length) {
 std::string replace_quote_markers(std::string_view text) {
   std::string out;
   std::size_t pos = 0;
-  for (std::size_t hit; (hit = find_text(text, kQuoteMarker, pos)) != not_found;
+  for (std::size_t hit = 0; (hit = find_text(text, kQuoteMarker, pos)) != not_found;
        pos = hit + kQuoteMarker.size()) {
     out.append(text.substr(pos, hit - pos));
     out += '"';
@@ -78,7 +78,7 @@ std::string to_lower_ascii(std::string_view text) {
 std::string trim_spaces(std::string_view text) {
   std::size_t begin = text.size();
   std::size_t end = 0;
-  for (std::size_t pos = 0, length; pos < text.size(); pos += length) {
+  for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
     length = char_length(text, pos);
     if (is_space_at(text, pos, length)) continue;
     if (begin == text.size()) begin = pos;
@@ -89,7 +89,7 @@ std::string trim_spaces(std::string_view text) {
 
 std::string remove_spaces(std::string_view text) {
   std::string out;
-  for (std::size_t pos = 0, length; pos < text.size(); pos += length) {
+  for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
     length = char_length(text, pos);
     if (!is_space_at(text, pos, length)) out.append(text.substr(pos, length));
   }
@@ -101,7 +101,7 @@ std::vector<std::string> split_text(std::string_view text, std::string_view sepa
   if (text.empty()) return pieces;
   if (separator.empty()) return {std::string(text)};
   std::size_t pos = 0;
-  for (std::size_t hit; (hit = find_text(text, separator, pos)) != not_found;
+  for (std::size_t hit = 0; (hit = find_text(text, separator, pos)) != not_found;
        pos = hit + separator.size()) {
     pieces.emplace_back(text.substr(pos, hit - pos));
   }

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   qinglan::app::Environment environment;
   if (argc > 2) environment.textServer = argv[2];
   environment.seams.messageBox = [](std::string_view, qinglan::ui::Buttons) { return 0; };
-  qinglan::app::Program program(std::move(environment));
+  qinglan::app::Program program(environment);
   program.start();
 
   QWidget* window = program.model().window(qinglan::ui::kMainWindow);

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <vector>
 
 #include "binding/bind_sequence.h"
@@ -71,5 +72,10 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   precise_wait_overshoot();
   pump_cpu_share();
-  bind_sequence_timeline();
+  try {
+    bind_sequence_timeline();  // the fake model throws where the program would end
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bind sequence: %s\n", e.what());
+    return 1;
+  }
 }

@@ -53,7 +53,7 @@ class MainWindowStartupTest : public ::testing::Test {
           model.log.push_back("fetch " + std::string(address));
           return net::fetch_text(address);
         },
-        [this] { model.log.push_back("hand over"); }, textServer);
+        [this] { model.log.emplace_back("hand over"); }, textServer);
     startup->bind(handlers);
   }
 
@@ -71,7 +71,7 @@ class MainWindowStartupTest : public ::testing::Test {
   ui::HandlerTable handlers;
   app::SharedTexts texts;
   app::Skin skin{skinDirectory, assets::asset(app::kSkinLibraryAsset),
-                 [this](const app::SkinLook&) { model.log.push_back("skin"); }};
+                 [this](const app::SkinLook&) { model.log.emplace_back("skin"); }};
   std::unique_ptr<MainWindowStartup> startup;
 };
 

@@ -188,7 +188,7 @@ TEST_F(BindSequenceTest, AClickDuringAKeyWaitRunsNestedAndTheSequenceGoesOn) {
     tick(false);
     label("辅助启动网页端");
     self->clicked();  // the user removes the tick while a key wait dispatches events
-    windows.log.push_back("nested click done");
+    windows.log.emplace_back("nested click done");
   };
   sequence.clicked();
   auto nestedAt = std::find(windows.log.begin(), windows.log.end(), "nested click done");

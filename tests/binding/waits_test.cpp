@@ -59,7 +59,7 @@ TEST(Waits, LastAtLeastTheirLength) {
 }
 
 TEST(Waits, NothingToWaitReturnsAtOnce) {
-  for (auto wait : std::initializer_list<std::function<void()>>{
+  for (const auto& wait : std::initializer_list<std::function<void()>>{
            [] { precise_wait(0); }, [] { precise_wait(-3, 2); }, [] { wait_microseconds(-1); },
            [] { pump_events_for(0); }, [] { plain_sleep(-10); }})
     EXPECT_LT(elapsed_ms(wait), 20);

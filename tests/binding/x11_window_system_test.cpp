@@ -157,7 +157,7 @@ TEST_P(X11Test, OverTheBareDesktopNothingIsPicked) {
 TEST_P(X11Test, OverTheTitleBarTheFramesClientIsPicked) {
   if (!managed()) GTEST_SKIP() << "no frame without a window manager";
   Window w = make_window(200, 200, 200, 100);
-  Window child;
+  Window child = None;
   int x = 0, y = 0;
   XTranslateCoordinates(test, w, root, 0, 0, &x, &y, &child);
   ASSERT_TRUE(eventually([&] { return windows->window_rect(handle(w))->top < y - 5; }));

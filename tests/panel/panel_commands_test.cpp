@@ -157,7 +157,7 @@ TEST_F(PanelCommandsTest, DeleteRemovesOnlyTheSelectedItem) {
   panel->click(Handler::DeleteChatMessage);
   EXPECT_EQ(chatList(), (Lines{"a", "c"}));
 
-  for (ui::Value none : {ui::Value{std::int64_t{-1}}, ui::Value{}}) {
+  for (const ui::Value& none : {ui::Value{std::int64_t{-1}}, ui::Value{}}) {
     model.props[{"主窗口", "列表框1", Property::Selection}] = none;
     panel->click(Handler::DeleteChatMessage);
     EXPECT_EQ(chatList(), (Lines{"a", "c"})) << qinglan::testing::describe(none);

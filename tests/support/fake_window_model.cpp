@@ -96,7 +96,7 @@ int FakeWindowModel::messageBox(std::string_view text, ui::Buttons buttons) {
 }
 
 void FakeWindowModel::playSound(std::span<const std::uint8_t>) {
-  log.push_back("sound");
+  log.emplace_back("sound");
   ++soundsPlayed;
 }
 
@@ -119,7 +119,7 @@ ui::NativeHandle FakeWindowModel::nativeHandle(std::string_view, std::string_vie
 }
 
 void FakeWindowModel::endProgram() {
-  log.push_back("endProgram");
+  log.emplace_back("endProgram");
   throw ProgramEnded();
 }
 

@@ -200,8 +200,8 @@ TEST_F(MainWindowLayout, PinnedRowsReadAsInTheTables) {
 }
 
 struct PinnedPlace {
-  const char* control;
-  const char* origin;  // empty: the client area
+  const char* control = nullptr;
+  const char* origin = nullptr;  // empty: the client area
   QRect rect;
 };
 

@@ -18,11 +18,11 @@ using WindowLifecycle = ModelTest;
 TEST_F(WindowLifecycle, CreatedRunsInsideLoadWithEveryControlThenSizeChangedOnce) {
   std::vector<std::string> order;
   handlers.bind(Handler::WebCreated, [&] {
-    order.push_back("created");
+    order.emplace_back("created");
     // Every control exists while created runs.
     EXPECT_EQ(model.text(kWebWindow, "按钮1", Property::Caption), "进入");
   });
-  handlers.bind(Handler::WebSizeChanged, [&] { order.push_back("size"); });
+  handlers.bind(Handler::WebSizeChanged, [&] { order.emplace_back("size"); });
   open(kWebWindow);
   EXPECT_EQ(order, (std::vector<std::string>{"created", "size"}));
 }

@@ -18,8 +18,9 @@ class Playback : public QObject {
     format.setSampleRate(pcm_->sampleRate);
     format.setChannelCount(pcm_->channels);
     format.setSampleFormat(QAudioFormat::Int16);
+    const auto sampleCount = static_cast<qsizetype>(pcm_->samples.size());
     buffer_.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(pcm_->samples.data()),
-                                            static_cast<qsizetype>(pcm_->samples.size() * 2)));
+                                            sampleCount * 2));
     buffer_.open(QIODevice::ReadOnly);
     sink_ = new QAudioSink(device, format, this);
     connect(sink_, &QAudioSink::stateChanged, this, &Playback::stateChanged);

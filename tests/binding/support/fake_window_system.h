@@ -44,7 +44,7 @@ class FakeWindowSystem : public binding::WindowSystem {
   void send_key_event(int vk, bool down, bool extended) override;
   bool set_window_title(Handle window, std::string_view utf8) override;
   void capture_mouse(std::uint64_t nativeControl) override;
-  void release_mouse() override { log.push_back("release"); }
+  void release_mouse() override { log.emplace_back("release"); }
 
   std::vector<std::string> logged(std::string_view prefix) const;
 

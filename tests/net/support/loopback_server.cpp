@@ -31,7 +31,7 @@ bool LoopbackConnection::wait_readable(milliseconds limit) {
 }
 
 std::string LoopbackConnection::read_request() {
-  std::size_t head_end;
+  std::size_t head_end = 0;
   char buffer[4096];
   while ((head_end = pending_.find("\r\n\r\n")) == std::string::npos ||
          pending_.size() < head_end + 4 + content_length(pending_.substr(0, head_end))) {
