@@ -83,13 +83,14 @@ TEST_F(SkinTest, FirstAttachWritesTheCarriedLibraryUnderAHiddenName) {
 }
 
 TEST_F(SkinTest, APresentLibraryIsNeverRewrittenAndIsLoadedAsItIs) {
+  using namespace std::string_literals;  // the foreign bytes hold a NUL
   struct Case {
     const char* what;
     std::string content;
     bool loads;
   };
   const Case cases[] = {
-      {"foreign bytes", "MZ\x90\x00 not a skin library", false},
+      {"foreign bytes", "MZ\x90\x00 not a skin library"s, false},
       {"empty file", "", false},
       {"another library", std::string(kSkinLibraryHeader) + "QLabel { color: @accent@; }", true},
   };
