@@ -23,7 +23,7 @@ BUILD_PACKAGES=(
 # shellcheck disable=SC2034  # used by the scripts that source this file
 SANITIZE_PACKAGES=(llvm)
 # shellcheck disable=SC2034
-LINT_PACKAGES=(clang-format clang-tidy)
+LINT_PACKAGES=(clang clang-format clang-tidy shellcheck)
 
 log() { printf '==> %s\n' "$*" >&2; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }

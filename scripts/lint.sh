@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Checks the project's C++ sources: clang-format's style (.clang-format) and
+# clang-tidy's checks (.clang-tidy, with build-tidy/compile_commands.json), and
+# the shell scripts with shellcheck. Any finding fails the run.
+# Usage: scripts/lint.sh
+set -euo pipefail
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+
+BUILD=$QINGLAN_ROOT/build-tidy
+SOURCE_DIRS=(app ui panel binding web net assets tests bench fuzz)
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
+cd "$QINGLAN_ROOT"
+status=0
+
+mapfile -t sources < <(git ls-files -- "${SOURCE_DIRS[@]/%//*.cpp}" "${SOURCE_DIRS[@]/%//*.h}")
+log "clang-format: ${#sources[@]} files"
+clang-format --dry-run -Werror "${sources[@]}" || status=1
+
+# clang (the fuzz targets need it) and every target configured, so that every
+# source has its compile command. Configuring is enough: the only generated
+# header a source includes is written by cmake itself.
+configure_build "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DQINGLAN_BUILD_TESTS=ON -DQINGLAN_BUILD_BENCH=ON -DQINGLAN_FUZZ=ON
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
+mapfile -t unbuilt < <(python3 - "$BUILD/compile_commands.json" "${units[@]}" <<'PY'
+import json, os, sys
+built = {os.path.realpath(e["file"]) for e in json.load(open(sys.argv[1]))}
+print("\n".join(f for f in sys.argv[2:] if os.path.realpath(f) not in built))
+PY
+)
+if [[ -n ${unbuilt[*]} ]]; then
+  printf 'not built by any target, so not checked: %s\n' "${unbuilt[@]}" >&2
+  status=1
+fi
+log "clang-tidy: ${#units[@]} files on $(nproc) processes"
+# clang-tidy says how many warnings it saw in the system headers; only
+# findings in our files count.
+printf '%s\n' "${units[@]}" |
+  xargs -P "$(nproc)" -n 2 clang-tidy -p "$BUILD" --quiet 2> >(grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' >&2) ||
+  status=1
+
+mapfile -t scripts < <(git ls-files -- 'scripts/*.sh' 'scripts/lib/*.sh' '.ci/run')
+log "shellcheck: ${#scripts[@]} files"
+shellcheck -x "${scripts[@]}" || status=1
+
+((status == 0)) && log "no findings"
+exit "$status"
