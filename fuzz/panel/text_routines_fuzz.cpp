@@ -97,8 +97,9 @@ void check_extract(std::string_view text, std::string_view left, std::string_vie
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
-  const int start = static_cast<std::int8_t>(in.byte());
-  const int length = static_cast<std::int8_t>(in.byte());
+  // Signed on purpose: negative positions and lengths are inputs too.
+  const int start = static_cast<std::int8_t>(in.byte());   // NOLINT(bugprone-signed-char-misuse)
+  const int length = static_cast<std::int8_t>(in.byte());  // NOLINT(bugprone-signed-char-misuse)
   const bool ignore_case = in.flag();
   const std::string_view text = in.part();
   const std::string_view pattern = in.part();
