@@ -90,6 +90,20 @@ run_with_cleanup() {
   wait_until 5 bash -c "! kill -0 $xvfb 2>/dev/null"
 }
 
+@test "test session: private runtime and config folders, and nothing left after the exit trap" {
+  run run_with_cleanup xserver.sh "
+    source '$ROOT/scripts/lib/test_session.sh'
+    trap stop_test_session EXIT
+    start_test_session 2>/dev/null
+    [[ \$(stat -c %a \"\$XDG_RUNTIME_DIR\") == 700 && \$XDG_CONFIG_HOME == \"\$TEST_SCRATCH\"/* ]]
+    xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null
+    echo \"\$XVFB_PID \$TEST_SCRATCH\""
+  read -r xvfb scratch <<<"${lines[-1]}"
+  [ "$status" -eq 0 ]
+  [ ! -e "$scratch" ]
+  wait_until 5 bash -c "! kill -0 $xvfb 2>/dev/null"
+}
+
 @test "demo server: settings point at its address, and it ends with the exit trap" {
   run run_with_cleanup demo.sh '
     trap stop_demo_server EXIT
