@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // by an old item kept before it.
   std::vector<std::string> kept = items_of(response);
   std::vector<std::string> names;
+  names.reserve(kept.size());
   for (const std::string& item : kept) names.push_back(cookie_name(item));
   for (const std::string& item : items_of(old_cookies)) {
     if (contains(names, cookie_name(item))) continue;
