@@ -8,9 +8,9 @@
 namespace qinglan::net {
 
 // Merges the cookies a response set into the caller's cookies. Both lose
-// their spaces; `cookies` becomes the response's items followed by the old
-// items whose names the response did not set, without "=deleted" items and
-// without exact duplicates.
+// their spaces; `cookies` becomes the response's items followed by each old
+// item whose name is not in the list yet (neither set by the response nor by
+// an earlier old item), without "=deleted" items and without exact duplicates.
 void merge_cookies(std::string& cookies, std::string& response_cookies);
 
 // The text before the first "=", trimmed; the whole item trimmed without "=".
