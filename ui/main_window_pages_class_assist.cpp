@@ -81,7 +81,7 @@ std::vector<ControlDesc> mainWindowPagesClassAssist() {
       label("标签71", in("分组框27"), {149, 15, 29, 15}, "毫秒"),
       radio("单选框1", in("分组框27"), {24, 36, 128, 24}, "鼠标位置释放"),
       radio("单选框2", in("分组框27"), {24, 64, 128, 24}, "锁定人物位置释放"),
-      label("标签72", in("分组框27"), {8, 90, 168, 40}, "提示：Ctrl+Tab 快速锁定人物\\r\\n\\r\\n      Ctrl+W 快速开启或关闭"),
+      label("标签72", in("分组框27"), {8, 90, 168, 40}, "提示：Ctrl+Tab 快速锁定人物\r\n\r\n      Ctrl+W 快速开启或关闭"),
       button("按钮1", in("分组框27"), {16, 136, 152, 40}, "获取技能") | on(Event::Clicked, Handler::CharacterAction),
       group("分组框28", onPage("选择夹2", 2), {8, 32, 336, 88}, "智能锁定"),
       group("分组框29", onPage("选择夹2", 2), {8, 128, 336, 48}, "定位刺杀"),

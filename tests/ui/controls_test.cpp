@@ -269,6 +269,28 @@ TEST_F(Controls, MultiLineEditKeepsWindowsLineBreaks) {
   EXPECT_EQ(model.text(kServiceWindow, "编辑框2", Property::Content), "一\r\n二");
 }
 
+TEST_F(Controls, LabelsShowWindowsLineBreaksAndGiveTheCaptionBackAsWritten) {
+  // The hint under 选择夹2 is written with Windows line breaks: two of them
+  // put "Ctrl+W" on a line of its own.
+  auto* hint = widget<QLabel>(kMainWindow, "标签72");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->text(),
+            QStringLiteral("提示：Ctrl+Tab 快速锁定人物\n\n      Ctrl+W 快速开启或关闭"));
+  EXPECT_EQ(model.text(kMainWindow, "标签72", Property::Caption),
+            "提示：Ctrl+Tab 快速锁定人物\r\n\r\n      Ctrl+W 快速开启或关闭");
+  struct Case {
+    const char* caption;
+    const char16_t* shown;
+  };
+  for (const auto& c :
+       {Case{"一\r\n二", u"一\n二"}, Case{"一\n二", u"一\n二"}, Case{"无换行", u"无换行"}}) {
+    SCOPED_TRACE(c.caption);
+    model.setText(kMainWindow, "标签72", Property::Caption, c.caption);
+    EXPECT_EQ(hint->text(), QString::fromUtf16(c.shown));
+    EXPECT_EQ(model.text(kMainWindow, "标签72", Property::Caption), c.caption);
+  }
+}
+
 TEST_F(Controls, ComboBoxContentAndSelection) {
   auto* combo = widget<QComboBox>(kMainWindow, "组合框2");
   model.setNumber(kMainWindow, "组合框2", Property::Selection, 2);

@@ -24,7 +24,7 @@ namespace qinglan::ui::qt {
 namespace {
 
 ui::Value readCaption(QWidget& w) {
-  if (auto* label = qobject_cast<QLabel*>(&w)) return toUtf8(label->text());
+  if (auto* label = qobject_cast<QLabel*>(&w)) return toUtf8(labelCaption(*label));
   if (auto* button = qobject_cast<QAbstractButton*>(&w)) return toUtf8(button->text());
   if (auto* group = qobject_cast<QGroupBox*>(&w)) return toUtf8(group->title());
   return {};
@@ -32,7 +32,7 @@ ui::Value readCaption(QWidget& w) {
 
 void writeCaption(QWidget& w, const QString& text) {
   if (auto* label = qobject_cast<QLabel*>(&w))
-    label->setText(text);
+    setLabelCaption(*label, text);
   else if (auto* button = qobject_cast<QAbstractButton*>(&w))
     button->setText(text);
   else if (auto* group = qobject_cast<QGroupBox*>(&w))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,24 @@ inline QString withQtLineBreaks(QString text) {
 }
 inline QString withWindowsLineBreaks(QString text) {
   return text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
+// Labels show Windows line breaks as line breaks, and give back the caption
+// exactly as it was written (a bare '\n' stays a bare '\n').
+inline constexpr const char* kCaptionProperty = "qinglanCaption";
+
+template <typename Label>
+void setLabelCaption(Label& label, const QString& caption) {
+  label.setProperty(kCaptionProperty, caption);
+  label.setText(withQtLineBreaks(caption));
+}
+
+template <typename Label>
+QString labelCaption(const Label& label) {
+  const QVariant written = label.property(kCaptionProperty);
+  if (written.isValid() && withQtLineBreaks(written.toString()) == label.text())
+    return written.toString();
+  return label.text();
 }
 
 }  // namespace qinglan::ui::qt

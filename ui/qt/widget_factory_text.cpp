@@ -40,8 +40,8 @@ QWidget* createEditBox(const ControlDesc& desc, QWidget* parent) {
 }
 
 void setUpCaption(QLabel& label, const ControlDesc& desc) {
-  label.setText(toQString(desc.text));
   label.setTextFormat(Qt::PlainText);
+  setLabelCaption(label, toQString(desc.text));
   label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label.setWordWrap(true);
 }
