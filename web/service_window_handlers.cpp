@@ -19,6 +19,25 @@ using ui::Property;
 constexpr std::string_view kServiceTextFile = "/buy/ayqj.txt";
 // 售后窗口 is 280 wide: it sits against 主窗口's left edge, 5 pixels over it.
 constexpr std::int64_t kOffsetLeftOfMain = 275;
+constexpr std::string_view kCannotOpen = "无法打开网页：";
+constexpr std::string_view kNoAddress = "没有可打开的网址。";
+// A server text can be long: the message shows its start only.
+constexpr std::size_t kShownAddressCharacters = 100;
+
+// The first characters of a UTF-8 text, "…" marking a cut.
+std::string shortened(const std::string& text, std::size_t characters) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (starts_character && count++ == characters) return text.substr(0, i) + "…";
+  }
+  return text;
+}
+
+std::string cannot_open_message(const std::string& address) {
+  return std::string(kCannotOpen) +
+         (address.empty() ? std::string(kNoAddress) : shortened(address, kShownAddressCharacters));
+}
 
 }  // namespace
 
@@ -80,7 +99,12 @@ void ServiceWindowHandlers::open_shop_and_end() {
 }
 
 void ServiceWindowHandlers::open_and_end(const std::string& address) {
-  open_in_system_browser(address, browser_);
+  // Ending as if the page had opened would leave the user with nothing: say
+  // so and stay.
+  if (!open_in_system_browser(address, browser_)) {
+    model_.messageBox(cannot_open_message(address), ui::Buttons::Ok);
+    return;
+  }
   model_.endProgram();
 }
 

@@ -24,11 +24,17 @@ bool is_web_address(std::string_view address) {
   });
 }
 
+std::string browser_address(std::string_view address) {
+  if (is_web_address(address)) return std::string(address);
+  // What people type for a site: the browser would add the scheme itself.
+  if (starts_with_ignoring_case(address, "www.") && address.size() > 4)
+    return "http://" + std::string(address);
+  return {};
+}
+
 bool open_in_system_browser(std::string_view address, SystemBrowser& browser) {
-  // A refused address is one more failure nobody is told of: only a missing
-  // opener gives false.
-  if (!is_web_address(address)) return true;
-  return browser.launch(std::string(address));
+  const std::string target = browser_address(address);
+  return !target.empty() && browser.launch(target);
 }
 
 }  // namespace qinglan::web

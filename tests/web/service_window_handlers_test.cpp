@@ -158,21 +158,48 @@ TEST_F(ServiceWindowHandlersTest, ShopLinkOpensTheServiceTextAfterAConnectPress)
   EXPECT_EQ(browser.opened, std::vector<std::string>{"http://service.test/ayqj"});
 }
 
-TEST_F(ServiceWindowHandlersTest, UnsafeServerTextOpensNothingButStillEnds) {
-  for (const char* text :
-       {"file:///etc/passwd", "javascript:alert(1)", "--new-window", "-a evil", ""}) {
-    SCOPED_TRACE(text);
-    texts.shop_address = text;
-    texts.official_site_address = text;
-    EXPECT_THROW(table.dispatch(Handler::OpenShopInSystemBrowser), ProgramEnded);
-    EXPECT_THROW(table.dispatch(Handler::ServiceOfficialSite), ProgramEnded);
+TEST_F(ServiceWindowHandlersTest, WhatCannotBeOpenedIsReportedAndTheProgramKeepsRunning) {
+  struct Case {
+    const char* address;
+    bool opener_found;
+    const char* message;
+  };
+  // clang-format off
+  for (const auto& c : {
+           Case{"file:///etc/passwd",   true,  "无法打开网页：file:///etc/passwd"},
+           Case{"javascript:alert(1)",  true,  "无法打开网页：javascript:alert(1)"},
+           Case{"--new-window",         true,  "无法打开网页：--new-window"},
+           Case{"-a evil",              true,  "无法打开网页：-a evil"},
+           Case{"",                     true,  "无法打开网页：没有可打开的网址。"},
+           Case{"http://shop.test/",    false, "无法打开网页：http://shop.test/"},
+       }) {
+    // clang-format on
+    SCOPED_TRACE(c.address);
+    for (Handler handler : {Handler::OpenShopInSystemBrowser, Handler::ServiceOfficialSite}) {
+      texts.shop_address = c.address;
+      texts.official_site_address = c.address;
+      browser.found = c.opener_found;
+      model.log.clear();
+      EXPECT_NO_THROW(table.dispatch(handler));
+      ASSERT_FALSE(model.log.empty());
+      EXPECT_EQ(model.log.back(), std::string("messageBox ") + c.message);
+    }
+    // Only the web address reached the opener (which was missing).
+    EXPECT_EQ(browser.opened.empty(), c.opener_found);
+    browser.opened.clear();
   }
-  EXPECT_TRUE(browser.opened.empty());
 }
 
-TEST_F(ServiceWindowHandlersTest, MissingOpenerStillEndsTheProgram) {
-  browser.found = false;
+TEST_F(ServiceWindowHandlersTest, WwwAddressOpensWithTheWebSchemeThenEnds) {
+  texts.shop_address = "www.shop.test/buy";
   EXPECT_THROW(table.dispatch(Handler::OpenShopInSystemBrowser), ProgramEnded);
+  EXPECT_EQ(browser.opened, std::vector<std::string>{"http://www.shop.test/buy"});
+}
+
+TEST_F(ServiceWindowHandlersTest, AHugeServerTextIsShownShortened) {
+  texts.shop_address = std::string(70000, 'a');
+  table.dispatch(Handler::OpenShopInSystemBrowser);
+  EXPECT_EQ(model.log.back(), "messageBox 无法打开网页：" + std::string(100, 'a') + "…");
 }
 
 }  // namespace

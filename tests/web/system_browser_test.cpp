@@ -24,6 +24,7 @@ TEST(SystemBrowserTest, OnlyWebAddressesReachTheOpener) {
   struct Case {
     const char* address;
     bool opens;
+    const char* opened = nullptr;  // when not the address itself
   };
   for (const auto& c :
        {Case{"http://a.test/", true}, Case{"https://a.test/x?y=1", true},
@@ -32,19 +33,21 @@ TEST(SystemBrowserTest, OnlyWebAddressesReachTheOpener) {
         Case{"javascript:alert(1)", false}, Case{"-option", false},
         Case{"--new-window=http://a.test", false}, Case{" http://a.test/", false},
         Case{"http:/a.test", false}, Case{"httpx://a.test", false}, Case{"ftp://a.test", false},
-        Case{"a.test", false}}) {
+        Case{"a.test", false}, Case{"www.a.test/x", true, "http://www.a.test/x"},
+        Case{"WWW.A.TEST", true, "http://WWW.A.TEST"}, Case{"www.", false},
+        Case{"wwwa.test", false}}) {
     SCOPED_TRACE(c.address);
     RecordingBrowser browser;
-    EXPECT_EQ(is_web_address(c.address), c.opens);
-    EXPECT_TRUE(open_in_system_browser(c.address, browser));
+    EXPECT_EQ(is_web_address(c.address), c.opens && !c.opened);
+    EXPECT_EQ(open_in_system_browser(c.address, browser), c.opens);
     EXPECT_EQ(browser.opened.size(), c.opens ? 1u : 0u);
     if (c.opens) {
-      EXPECT_EQ(browser.opened[0], c.address);
+      EXPECT_EQ(browser.opened[0], c.opened ? c.opened : c.address);
     }
   }
 }
 
-TEST(SystemBrowserTest, MissingOpenerIsTheOnlyFalse) {
+TEST(SystemBrowserTest, MissingOpenerGivesFalse) {
   RecordingBrowser browser;
   browser.found = false;
   EXPECT_FALSE(open_in_system_browser("http://a.test/", browser));
