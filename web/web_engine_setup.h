@@ -15,7 +15,12 @@ namespace qinglan::web {
 //   repaint of any of its widgets; 主窗口's scrolling banner repaints it a
 //   hundred times a second.
 // - GL contexts are shared, as the engine requires.
+// - The engine's start-up chatter stays off the terminal.
 void prepare_web_engine();
+
+// Hides the engine's description of its graphics set-up and its own line
+// about the sandbox; every other message goes where it went before.
+void quiet_engine_messages();
 
 // The sandbox rule for a given effective user id, telling `notice`.
 void prepare_web_engine_for(uid_t effective_user, std::ostream& notice);

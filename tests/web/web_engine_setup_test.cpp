@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
+#include <QString>
+#include <QStringList>
 #include <cstdlib>
 #include <sstream>
 
@@ -30,6 +33,23 @@ TEST(WebEngineSetupTest, SandboxIsSwitchedOffForRootAloneAndSaidSo) {
       EXPECT_EQ(notice.str(), "");
     }
   }
+}
+
+QStringList caught;
+void catch_message(QtMsgType, const QMessageLogContext&, const QString& message) {
+  caught << message;
+}
+
+TEST(WebEngineSetupTest, EngineChatterIsHiddenAndEverythingElsePasses) {
+  const QtMessageHandler before = qInstallMessageHandler(catch_message);
+  quiet_engine_messages();
+  EXPECT_FALSE(QLoggingCategory("qt.webenginecontext").isInfoEnabled());
+  EXPECT_TRUE(QLoggingCategory("qt.webenginecontext").isWarningEnabled());
+  qInfo("Sandboxing disabled by user.");
+  qInfo("Sandboxing disabled by user. And more");
+  qWarning("a warning of ours");
+  EXPECT_EQ(caught, QStringList({"Sandboxing disabled by user. And more", "a warning of ours"}));
+  qInstallMessageHandler(before);
 }
 
 }  // namespace
