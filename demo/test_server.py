@@ -6,6 +6,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import urllib.error
 import urllib.request
@@ -149,6 +150,76 @@ class Process(unittest.TestCase):
                 demo.kill()
                 demo.wait()
                 demo.stderr.close()
+
+
+def free_port(host="127.0.0.1"):
+    probe = socket.socket()
+    probe.bind((host, 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
+
+
+class SecondRun(unittest.TestCase):
+    """A second run on the same address shares the first run's server, so the
+    build's settings (and so the build) stay the same."""
+
+    HOST = "127.84.71.1"
+
+    def start(self, port, parent, tmp, name):
+        port_file = Path(tmp, f"{name}.port")
+        demo = subprocess.Popen([sys.executable, SERVER_PY, "--quiet", "--host", self.HOST,
+                                 "--preferred-port", str(port), "--port-file", str(port_file),
+                                 "--parent-pid", str(parent.pid)],
+                                stderr=subprocess.PIPE, text=True)
+        self.addCleanup(demo.wait)
+        self.addCleanup(demo.stderr.close)
+        self.addCleanup(demo.kill)
+        return demo, demo.stderr.readline(), port_file
+
+    def parent(self):
+        p = subprocess.Popen([sys.executable, "-c", "import sys; sys.stdin.read()"],
+                             stdin=subprocess.PIPE)
+        self.addCleanup(p.wait)
+        self.addCleanup(p.kill)
+        return p
+
+    def test_shares_a_running_demo_server_until_both_parents_end(self):
+        port = free_port(self.HOST)
+        first_parent, second_parent = self.parent(), self.parent()
+        with tempfile.TemporaryDirectory() as tmp:
+            first, _, _ = self.start(port, first_parent, tmp, "first")
+            second, banner, port_file = self.start(port, second_parent, tmp, "second")
+            self.assertEqual(second.wait(timeout=10), 0)
+            self.assertIn("shared", banner)
+            self.assertEqual(int(port_file.read_text()), port)
+
+            first_parent.communicate(b"")
+            time.sleep(1.5)  # longer than the server's look at its parents
+            self.assertEqual(get(f"http://{self.HOST}:{port}/buy/qinglan.txt")[0], 200)
+            self.assertIsNone(first.poll())
+
+            second_parent.communicate(b"")
+            self.assertEqual(first.wait(timeout=10), 0)
+
+    def test_another_program_on_the_address_moves_it_to_another_port_and_says_so(self):
+        holder = socket.socket()
+        holder.bind((self.HOST, 0))
+        holder.listen()
+        self.addCleanup(holder.close)
+        port = holder.getsockname()[1]
+        with tempfile.TemporaryDirectory() as tmp:
+            demo, banner, port_file = self.start(port, self.parent(), tmp, "demo")
+            self.assertIn("held by another program", banner)
+            self.assertNotEqual(int(port_file.read_text()), port)
+
+    def test_refuses_an_address_that_is_not_loopback(self):
+        with self.assertRaises(ValueError):
+            server.make_server(host="0.0.0.0")
+        run = subprocess.run([sys.executable, SERVER_PY, "--host", "192.0.2.1"],
+                             capture_output=True, text=True, timeout=30)
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("not a loopback address", run.stderr)
 
 
 if __name__ == "__main__":

@@ -3,21 +3,28 @@
 # common.sh.
 
 DEMO_BUILD=$QINGLAN_ROOT/build-demo
+# An address of the loopback range that nothing else is likely to use: the
+# demo build's settings name it, so a run finds it free (or held by another
+# run's demo server, which it then shares) and rebuilds nothing.
+DEMO_HOST=127.84.71.1
 DEMO_PREFERRED_PORT=8471
 DEMO_PID=
 DEMO_URL=
 DEMO_SETTINGS=()
 
-# Starts demo/server.py on 127.0.0.1; it also stops by itself when this shell ends.
+# Starts demo/server.py on $DEMO_HOST, or joins the one another run started
+# there; it stops by itself once every shell that uses it has ended.
 start_demo_server() {
   local dir
   dir=$(mktemp -d)
-  python3 "$QINGLAN_ROOT/demo/server.py" --quiet --preferred-port "$DEMO_PREFERRED_PORT" \
+  python3 "$QINGLAN_ROOT/demo/server.py" --quiet --host "$DEMO_HOST" \
+    --preferred-port "$DEMO_PREFERRED_PORT" \
     --port-file "$dir/port" --settings-file "$dir/settings" --parent-pid $$ 2>"$dir/log" &
   DEMO_PID=$!
   wait_until 10 test -s "$dir/port" || { cat "$dir/log" >&2; die "the demo server did not start"; }
-  DEMO_URL="http://127.0.0.1:$(cat "$dir/port")/"
+  DEMO_URL="http://$DEMO_HOST:$(cat "$dir/port")/"
   mapfile -t DEMO_SETTINGS <"$dir/settings"
+  grep -h 'held by another program' "$dir/log" >&2 || true
   rm -rf "$dir"
   log "demo server on $DEMO_URL"
 }

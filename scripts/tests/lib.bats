@@ -113,8 +113,18 @@ run_with_cleanup() {
     python3 -c "import sys, urllib.request; urllib.request.urlopen(sys.argv[1] + \"buy/qinglan.txt\", timeout=5)" "$DEMO_URL"'
   [ "$status" -eq 0 ]
   read -r pid url <<<"${lines[0]}"
-  [[ $url == http://127.0.0.1:*/ ]]
+  [[ $url == http://127.84.71.1:*/ ]]
   [[ " ${lines[*]} " == *" -DTEXT_SERVER=${url%/} "* ]]
   [[ " ${lines[*]} " == *" -DPLAY_PAGE_ADDRESS=${url#http://}play.php "* ]]
   wait_until 5 bash -c "! kill -0 $pid 2>/dev/null"
+}
+
+@test "demo server: a second run gets the same build settings while the first still runs" {
+  run run_with_cleanup demo.sh '
+    trap stop_demo_server EXIT
+    start_demo_server 2>/dev/null
+    first=$(printf "%s\n" "${DEMO_SETTINGS[@]}")
+    second=$(start_demo_server 2>/dev/null; printf "%s\n" "${DEMO_SETTINGS[@]}")
+    [[ $first == "$second" ]]'
+  [ "$status" -eq 0 ]
 }
