@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
   if (!XTestQueryExtension(display, &event, &error, &major, &minor))
     std::fprintf(stderr, "key watcher: no XTest extension: held keys cannot be released\n");
 
+  // The program goes on once this arrives: from then on nothing it changes
+  // can be missed, even if it is killed at once.
+  if (write(kChannel, &protocol::kReady, 1) != 1) return 1;
+
   KeyboardRestore state;
   pollfd watched[] = {{kChannel, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
   for (;;) {

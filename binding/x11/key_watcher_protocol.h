@@ -23,4 +23,9 @@ enum Restore : std::uint8_t { kNothing = 0, kRepeatOff = 1, kRepeatOn = 2 };
 
 inline constexpr int kMessageSize = 3;
 
+// The one byte the watcher sends back, once it is connected to the display.
+inline constexpr char kReady = '+';
+// How long the program waits for it before going on without a watcher.
+inline constexpr int kReadyTimeoutMs = 5000;
+
 }  // namespace qinglan::binding::x11::key_watcher
