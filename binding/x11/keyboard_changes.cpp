@@ -40,6 +40,7 @@ struct Watcher {
   std::mutex mutex;
   int socket = -1;
   pid_t owner = 0;
+  bool cannotStart = false;  // said once on stderr; not tried at every key again
 } watcher;
 
 KeyboardRestore snapshot() {
@@ -64,9 +65,23 @@ bool send_message(protocol::Kind kind, int key, int state) {
   return sent == static_cast<ssize_t>(sizeof message);
 }
 
-// Called after the arrays hold the change. Starting the watcher sends it
-// everything there is to undo, this change included.
-void tell_watcher(protocol::Kind kind, int key, int state) {
+int noted(protocol::Kind kind, int key) {
+  switch (kind) {
+    case protocol::kHeld:
+      return held[key];
+    case protocol::kRepeat:
+      return repeat[key];
+    case protocol::kRemapped:
+      return remapped[key];
+  }
+  return 0;
+}
+
+// Called after every change to the notes, with the lock taken after it: the
+// last message about a key, read from the notes under the lock, is always
+// their latest state, whichever thread changed them. Starting the watcher
+// sends it everything there is to undo, this change included.
+void tell_watcher(protocol::Kind kind, int key) {
   std::lock_guard lock(watcher.mutex);
   if (watcher.socket >= 0 && watcher.owner != getpid()) {
     close(watcher.socket);  // the parent's watcher, inherited through fork
@@ -74,9 +89,12 @@ void tell_watcher(protocol::Kind kind, int key, int state) {
   }
   if (watcher.socket < 0) {
     KeyboardRestore now = snapshot();
-    if (now.empty()) return;  // nothing to undo: no watcher needed yet
+    if (now.empty() || watcher.cannotStart) return;  // no watcher needed yet, or none to have
     watcher.socket = key_watcher::launch(display_name);
-    if (watcher.socket < 0) return;
+    if (watcher.socket < 0) {
+      watcher.cannotStart = true;
+      return;
+    }
     watcher.owner = getpid();
     bool sent = true;
     for (int k = 0; k < kKeys && sent; ++k) {
@@ -85,7 +103,7 @@ void tell_watcher(protocol::Kind kind, int key, int state) {
       if (now.remapped[k] && sent) sent = send_message(protocol::kRemapped, k, 1);
     }
     if (sent) return;
-  } else if (send_message(kind, key, state)) {
+  } else if (send_message(kind, key, noted(kind, key))) {
     return;
   }
   // Started again by the next change, with everything to undo by then.
@@ -148,7 +166,7 @@ void watch_signals() {
 }  // namespace
 
 void note_held(KeyCode key, bool on) {
-  if (held[key].exchange(on) != on) tell_watcher(protocol::kHeld, key, on);
+  if (held[key].exchange(on) != on) tell_watcher(protocol::kHeld, key);
 }
 bool is_held(KeyCode key) {
   return held[key];
@@ -156,18 +174,18 @@ bool is_held(KeyCode key) {
 
 void note_repeat_changed(KeyCode key, bool wasOn) {
   int restore = wasOn ? protocol::kRepeatOn : protocol::kRepeatOff;
-  if (repeat[key].exchange(restore) != restore) tell_watcher(protocol::kRepeat, key, restore);
+  if (repeat[key].exchange(restore) != restore) tell_watcher(protocol::kRepeat, key);
 }
 
 std::optional<bool> take_repeat_change(KeyCode key) {
   int was = repeat[key].exchange(protocol::kNothing);
   if (was == protocol::kNothing) return std::nullopt;
-  tell_watcher(protocol::kRepeat, key, protocol::kNothing);
+  tell_watcher(protocol::kRepeat, key);
   return was == protocol::kRepeatOn;
 }
 
 void note_remapped(KeyCode key, bool on) {
-  if (remapped[key].exchange(on) != on) tell_watcher(protocol::kRemapped, key, on);
+  if (remapped[key].exchange(on) != on) tell_watcher(protocol::kRemapped, key);
 }
 bool is_remapped(KeyCode key) {
   return remapped[key];
@@ -184,9 +202,9 @@ void undo_all(Display* display) {
   restore_keyboard(display, undo);
   // Done here: the watcher must not do it again once the program has gone.
   for (int k = 0; k < kKeys; ++k) {
-    if (undo.held[k]) tell_watcher(protocol::kHeld, k, 0);
-    if (undo.repeat[k]) tell_watcher(protocol::kRepeat, k, protocol::kNothing);
-    if (undo.remapped[k]) tell_watcher(protocol::kRemapped, k, 0);
+    if (undo.held[k]) tell_watcher(protocol::kHeld, k);
+    if (undo.repeat[k]) tell_watcher(protocol::kRepeat, k);
+    if (undo.remapped[k]) tell_watcher(protocol::kRemapped, k);
   }
 }
 
