@@ -122,10 +122,39 @@ TEST_F(SavedOptions, BothSaveButtonsStoreWhatReopeningRestores) {
     EXPECT_EQ(again->options(), first.options());
     EXPECT_EQ(std::get<bool>(again->get("选择框29", Property::Checked)), false);
     EXPECT_EQ(again->model.listItems[kChatList], (Lines{"喊话一", "", "喊话一"}));
-    // The labels show the restored positions as a slider move would.
+    // The labels show the restored positions as a slider move would; a
+    // slider restored at its initial position has not moved.
     EXPECT_EQ(again->model.text("主窗口", "标签7", Property::Caption), "150");
     EXPECT_EQ(again->model.text("主窗口", "标签15", Property::Caption), "0.3");
-    EXPECT_EQ(again->model.text("主窗口", "标签8", Property::Caption), "1");
+    EXPECT_EQ(again->model.text("主窗口", "标签8", Property::Caption), "0");
+  }
+}
+
+TEST_F(SavedOptions, SliderLabelsShowARestoredPositionOnlyWhereTheSliderMoved) {
+  const std::vector<std::string_view> labels = {"标签7",  "标签8",  "标签9",
+                                                "标签31", "标签34", "标签15"};
+  struct Case {
+    const char* what;
+    std::vector<std::int64_t> positions;  // 滑块条1, 2, 3, 7, 8, 4; empty: untouched
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"untouched", {}, {"0", "0", "0", "0", "1", "0.0"}},
+      {"moved", {150, 1000, 2, 999, 10, 9}, {"150", "1000", "2", "999", "10", "0.9"}},
+      {"moved back to the start", {1, 1, 1, 1, 1, 1}, {"0", "0", "0", "0", "1", "0.0"}},
+  };
+  const std::string_view sliders[] = {"滑块条1", "滑块条2", "滑块条3",
+                                      "滑块条7", "滑块条8", "滑块条4"};
+  for (const Case& c : cases) {
+    Window w(file());
+    for (std::size_t i = 0; i < c.positions.size(); ++i)
+      w.set(sliders[i], Property::Position, c.positions[i]);
+    w.panel->click(Handler::SaveWithStatus);
+    auto again = reopenFromCopy(file());
+    Lines shown;
+    for (auto label : labels)
+      shown.push_back(again->model.text("主窗口", label, Property::Caption));
+    EXPECT_EQ(shown, c.expected) << c.what;
   }
 }
 
