@@ -252,9 +252,31 @@ TEST_F(SavedOptions, ValuesThatDoNotFitAreSkippedAndPositionsHeldToTheRange) {
 }
 
 TEST_F(SavedOptions, TextsSurviveTheFileWhateverTheyHold) {
-  const Lines texts = {"a,b",         " lead and trail ", "x;y#z", "\"quoted\"", "@Invalid()",
-                       "back\\slash", "中文，标点。",     "",      "key=value",  "[section]",
-                       "tab\there",   "line\nbreak",      "true",  "-1"};
+  const Lines texts = {"a,b",
+                       " lead and trail ",
+                       "x;y#z",
+                       "\"quoted\"",
+                       "@Invalid()",
+                       "back\\slash",
+                       "中文，标点。",
+                       "",
+                       "key=value",
+                       "[section]",
+                       "tab\there",
+                       "line\nbreak",
+                       "true",
+                       "-1",
+                       "@@twice",
+                       "\x01"
+                       "abc",
+                       "\x7f",
+                       "\\x41",
+                       "trailing ",
+                       "😀 emoji",
+                       ",",
+                       "\"",
+                       "=",
+                       "a;b=c,d"};
   Window w(file());
   w.set("编辑框8", Property::Content, texts[0]);
   w.model.listItems[kChatList] = texts;
