@@ -286,6 +286,7 @@ TEST_F(SaveInThisProcess, ASaveKeepsTheFilesPermissionsAndLeavesAReadOnlyFileAlo
 // Sets or unsets environment variables for one scope.
 class Environment {
  public:
+  // Each name once per scope.
   void set(const char* name, const char* value) {
     if (const char* old = std::getenv(name))
       saved_.emplace_back(name, std::string(old));
@@ -297,11 +298,11 @@ class Environment {
       ::unsetenv(name);
   }
   ~Environment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second)
-        ::setenv(it->first, it->second->c_str(), 1);
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        ::setenv(name, value->c_str(), 1);
       else
-        ::unsetenv(it->first);
+        ::unsetenv(name);
     }
   }
 

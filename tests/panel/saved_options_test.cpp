@@ -267,8 +267,7 @@ TEST_F(SavedOptions, TextsSurviveTheFileWhateverTheyHold) {
                        "true",
                        "-1",
                        "@@twice",
-                       "\x01"
-                       "abc",
+                       "\001abc",
                        "\x7f",
                        "\\x41",
                        "trailing ",
