@@ -1,6 +1,7 @@
 // The saved options as INI text in the layout QSettings reads: the format
 // mark in [General], every option under the section 主窗口, a combo box as
-// NAME/selection and NAME/text, a list as a QSettings array.
+// NAME/selection and NAME/text, a list as a QSettings array. Made with the
+// standard library alone, so a build without Qt can write the same file.
 #pragma once
 
 #include <span>
