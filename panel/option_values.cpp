@@ -56,7 +56,11 @@ std::optional<OptionValue> read_option(ui::WindowModel& model, const OptionContr
 void apply_position(ui::WindowModel& model, const ui::ControlDesc& slider, std::int64_t position) {
   position = std::clamp<std::int64_t>(position, slider.slider.minimum, slider.slider.maximum);
   model.setNumber(kMain, slider.name, Property::Position, position);
-  // A written position raises no position-changed event, so echo it here.
+  // The labels keep their initial captions until the slider moves, and the
+  // window opens with the slider at its initial position: a restored position
+  // equal to that is no move. Any other one is echoed here, since a written
+  // position raises no position-changed event.
+  if (position == slider.slider.position) return;
   if (const SliderEcho* echo = find_slider_echo(slider.name))
     model.setText(kMain, echo->label, Property::Caption, echo_text(*echo, position));
 }

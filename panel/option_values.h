@@ -34,8 +34,9 @@ OptionSnapshot read_options(ui::WindowModel& model, std::span<const OptionContro
 
 // Writes the snapshot's values onto a freshly created 主窗口 (list items are
 // appended). Values that do not fit the control are skipped; slider positions
-// are held to the slider's range and their value labels show them as the echo
-// would.
+// are held to the slider's range, and a value label shows its restored
+// position as the echo would unless that is the slider's initial position,
+// which leaves the label's initial caption.
 void apply_options(ui::WindowModel& model, std::span<const OptionControl> controls,
                    const OptionSnapshot& snapshot);
 

@@ -85,7 +85,7 @@ TEST_F(RealWindowOptions, OptionsSetOnTheWidgetsComeBackAfterSaveAndReopen) {
   EXPECT_EQ(w<QLineEdit>("编辑框8")->text(), "75");
   EXPECT_EQ(w<QSlider>("滑块条4")->value(), 3);
   EXPECT_EQ(label("标签15"), "0.3");
-  EXPECT_EQ(label("标签7"), "1");  // 滑块条1 restored at its position 1
+  EXPECT_EQ(label("标签7"), "0");  // 滑块条1 restored at its initial position: not moved
   EXPECT_EQ(w<QComboBox>("组合框2")->currentIndex(), 2);
   EXPECT_EQ(w<QComboBox>("组合框2")->currentText(), "帮会");
   EXPECT_EQ(w<QComboBox>("组合框9")->currentText(), "60 自定义");

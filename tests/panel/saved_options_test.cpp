@@ -85,8 +85,9 @@ class SavedOptions : public ::testing::Test {
     return w;
   }
 
-  // Reopens from a copy of the file under a new name: QSettings keeps the
-  // values a process wrote in memory, and a new name makes it parse the text.
+  // Reopens from a copy of the file under a new name: QSettings keeps a file
+  // it has read in memory by its name, and a new name makes it parse the
+  // text that is on disk.
   std::unique_ptr<Window> reopenFromCopy(const std::string& path) {
     const QString copy = dir.filePath(QStringLiteral("copy%1.ini").arg(++copies));
     EXPECT_TRUE(QFile::copy(QString::fromStdString(path), copy));
@@ -122,10 +123,39 @@ TEST_F(SavedOptions, BothSaveButtonsStoreWhatReopeningRestores) {
     EXPECT_EQ(again->options(), first.options());
     EXPECT_EQ(std::get<bool>(again->get("选择框29", Property::Checked)), false);
     EXPECT_EQ(again->model.listItems[kChatList], (Lines{"喊话一", "", "喊话一"}));
-    // The labels show the restored positions as a slider move would.
+    // The labels show the restored positions as a slider move would; a
+    // slider restored at its initial position has not moved.
     EXPECT_EQ(again->model.text("主窗口", "标签7", Property::Caption), "150");
     EXPECT_EQ(again->model.text("主窗口", "标签15", Property::Caption), "0.3");
-    EXPECT_EQ(again->model.text("主窗口", "标签8", Property::Caption), "1");
+    EXPECT_EQ(again->model.text("主窗口", "标签8", Property::Caption), "0");
+  }
+}
+
+TEST_F(SavedOptions, SliderLabelsShowARestoredPositionOnlyWhereTheSliderMoved) {
+  const std::vector<std::string_view> labels = {"标签7",  "标签8",  "标签9",
+                                                "标签31", "标签34", "标签15"};
+  struct Case {
+    const char* what;
+    std::vector<std::int64_t> positions;  // 滑块条1, 2, 3, 7, 8, 4; empty: untouched
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"untouched", {}, {"0", "0", "0", "0", "1", "0.0"}},
+      {"moved", {150, 1000, 2, 999, 10, 9}, {"150", "1000", "2", "999", "10", "0.9"}},
+      {"moved back to the start", {1, 1, 1, 1, 1, 1}, {"0", "0", "0", "0", "1", "0.0"}},
+  };
+  const std::string_view sliders[] = {"滑块条1", "滑块条2", "滑块条3",
+                                      "滑块条7", "滑块条8", "滑块条4"};
+  for (const Case& c : cases) {
+    Window w(file());
+    for (std::size_t i = 0; i < c.positions.size(); ++i)
+      w.set(sliders[i], Property::Position, c.positions[i]);
+    w.panel->click(Handler::SaveWithStatus);
+    auto again = reopenFromCopy(file());
+    Lines shown;
+    for (auto label : labels)
+      shown.push_back(again->model.text("主窗口", label, Property::Caption));
+    EXPECT_EQ(shown, c.expected) << c.what;
   }
 }
 
@@ -223,9 +253,30 @@ TEST_F(SavedOptions, ValuesThatDoNotFitAreSkippedAndPositionsHeldToTheRange) {
 }
 
 TEST_F(SavedOptions, TextsSurviveTheFileWhateverTheyHold) {
-  const Lines texts = {"a,b",         " lead and trail ", "x;y#z", "\"quoted\"", "@Invalid()",
-                       "back\\slash", "中文，标点。",     "",      "key=value",  "[section]",
-                       "tab\there",   "line\nbreak",      "true",  "-1"};
+  const Lines texts = {"a,b",
+                       " lead and trail ",
+                       "x;y#z",
+                       "\"quoted\"",
+                       "@Invalid()",
+                       "back\\slash",
+                       "中文，标点。",
+                       "",
+                       "key=value",
+                       "[section]",
+                       "tab\there",
+                       "line\nbreak",
+                       "true",
+                       "-1",
+                       "@@twice",
+                       "\001abc",
+                       "\x7f",
+                       "\\x41",
+                       "trailing ",
+                       "😀 emoji",
+                       ",",
+                       "\"",
+                       "=",
+                       "a;b=c,d"};
   Window w(file());
   w.set("编辑框8", Property::Content, texts[0]);
   w.model.listItems[kChatList] = texts;
