@@ -7,6 +7,7 @@
 
 #include "ui/descriptions.h"
 #include "ui/qt/control_widgets.h"
+#include "ui/qt/list_selection.h"
 #include "ui/qt/live_window.h"
 #include "ui/qt/message_box.h"
 #include "ui/qt/properties.h"
@@ -148,8 +149,8 @@ void QtWindowModel::addListItem(std::string_view window, std::string_view listBo
 void QtWindowModel::deleteListItem(std::string_view window, std::string_view listBox, int index) {
   runOnThreadOf(*uiThread_, [&] {
     LiveControl* c = openControl(window, listBox);
-    auto* list = c ? qobject_cast<QListWidget*>(c->widget.data()) : nullptr;
-    if (list && index >= 0 && index < list->count()) delete list->takeItem(index);
+    if (auto* list = c ? qobject_cast<QListWidget*>(c->widget.data()) : nullptr)
+      removeListItem(*list, index);
   });
 }
 
