@@ -10,6 +10,7 @@
 #include "ui/qt/list_selection.h"
 #include "ui/qt/live_window.h"
 #include "ui/qt/message_box.h"
+#include "ui/qt/outside_title.h"
 #include "ui/qt/properties.h"
 #include "ui/qt/text.h"
 #include "ui/qt/ui_thread.h"
@@ -23,7 +24,8 @@ QtWindowModel::QtWindowModel(const ui::HandlerTable& handlers,
     : handlers_(handlers),
       assets_(std::move(assets)),
       seams_(std::move(seams)),
-      uiThread_(std::make_unique<QObject>()) {}
+      uiThread_(std::make_unique<QObject>()),
+      titles_(std::make_unique<OutsideTitleWatcher>()) {}
 
 QtWindowModel::~QtWindowModel() {
   for (const QPointer<LiveWindow>& window : built_) delete window.data();
