@@ -62,19 +62,23 @@ class RowReader {
 
   // The nearest caption starting left of `left`, inputs stepped over.
   const ControlDesc* captionBefore(int left) const {
-    for (auto it = row_.rbegin(); it != row_.rend(); ++it)
-      if ((*it)->rect.left < left && isCaption(**it)) return *it;
-    return nullptr;
+    return lastBefore(left, [](const ControlDesc& c) { return isCaption(c); });
   }
 
   // The item that starts next left of `left`.
   const ControlDesc* itemBefore(int left) const {
-    for (auto it = row_.rbegin(); it != row_.rend(); ++it)
-      if ((*it)->rect.left < left) return *it;
-    return nullptr;
+    return lastBefore(left, [](const ControlDesc&) { return true; });
   }
 
  private:
+  template <typename Accept>
+  const ControlDesc* lastBefore(int left, Accept accept) const {
+    const auto found = std::find_if(row_.rbegin(), row_.rend(), [&](const ControlDesc* c) {
+      return c->rect.left < left && accept(*c);
+    });
+    return found == row_.rend() ? nullptr : *found;
+  }
+
   std::vector<const ControlDesc*> row_;
 };
 

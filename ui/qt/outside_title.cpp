@@ -41,14 +41,12 @@ std::optional<QString> textProperty(xcb_connection_t* connection, xcb_window_t w
   if (reply->type != XCB_ATOM_NONE && reply->format == 8) {
     const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
     const QByteArray bytes(data, xcb_get_property_value_length(reply));
-    if (reply->type == utf8String) {
+    const bool plainAscii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    if (reply->type == utf8String)
       text = QString::fromUtf8(bytes);
-    } else if (reply->type == XCB_ATOM_STRING) {
+    else if (reply->type == XCB_ATOM_STRING || plainAscii)
       text = QString::fromLatin1(bytes);
-    } else if (std::all_of(bytes.begin(), bytes.end(),
-                           [](char c) { return c >= 0x20 && c < 0x7f; })) {
-      text = QString::fromLatin1(bytes);
-    }
   }
   free(reply);
   return text;
