@@ -1,4 +1,6 @@
 // Behaviour of the control kinds through the window model.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -10,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "tests/ui/cursor_bytes.h"
 #include "tests/ui/model_fixture.h"
@@ -36,6 +39,46 @@ TEST_F(Controls, CheckBoxHandlerReadsTheNewState) {
   model.write(kMainWindow, "选择框16", Property::Checked, Value{true});
   EXPECT_TRUE(box->isChecked());
   EXPECT_EQ(seen.size(), 2u);
+}
+
+// However the user changes a check box, its handler runs once per change and
+// reads the new state; an assistive tool's toggle action toggles without
+// clicking, and must still reach the handler.
+TEST_F(Controls, EveryUserChangeOfACheckBoxRaisesClicked) {
+  auto* box = widget<QCheckBox>(kMainWindow, "选择框16");
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  box->setFocus();
+  auto accessibleAction = [box](const QString& action) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(action);
+  };
+  const struct {
+    const char* way;
+    std::function<void()> change;
+  } kWays[] = {
+      {"mouse", [&] { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5)); }},
+      {"space", [&] { QTest::keyClick(box, Qt::Key_Space); }},
+      {"toggle action", [&] { accessibleAction(QAccessibleActionInterface::toggleAction()); }},
+      {"press action",
+       [&] {
+         accessibleAction(QAccessibleActionInterface::pressAction());
+         QTest::qWait(200);  // the press is animated
+       }},
+  };
+  std::vector<bool> seen;
+  handlers.bind(Handler::BindSequence,
+                [&] { seen.push_back(model.flag(kMainWindow, "选择框16", Property::Checked)); });
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.way);
+    seen.clear();
+    const bool before = box->isChecked();
+    way.change();
+    EXPECT_EQ(seen, std::vector<bool>{!before});
+    EXPECT_EQ(box->isChecked(), !before);
+  }
 }
 
 TEST_F(Controls, PushButtonsAndLinksRaiseTheirEvents) {
@@ -175,6 +218,53 @@ TEST_F(Controls, ListBoxAddsDeletesAndSelects) {
   EXPECT_EQ(model.number(kMainWindow, "列表框1", Property::Selection), 1);
   model.setNumber(kMainWindow, "列表框1", Property::Selection, -1);
   EXPECT_EQ(model.number(kMainWindow, "列表框1", Property::Selection), -1);
+}
+
+// The selection is what the user selected. The keyboard focus makes an item
+// current without selecting it, and deleting the selected item must not pass
+// the selection on to its neighbour (each further delete would remove one
+// more item).
+TEST_F(Controls, ListBoxSelectionIsWhatTheUserSelected) {
+  auto* list = widget<QListWidget>(kMainWindow, "列表框1");
+  for (const char* item : {"甲", "乙", "丙", "丁"}) model.addListItem(kMainWindow, "列表框1", item);
+  widget<QTabWidget>(kMainWindow, "选择夹1")->setCurrentIndex(4);
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  auto selection = [&] { return model.number(kMainWindow, "列表框1", Property::Selection); };
+  auto click = [&](int row, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                      list->visualItemRect(list->item(row)).center());
+  };
+
+  list->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(list->hasFocus());
+  EXPECT_EQ(selection(), -1);  // focused, nothing chosen
+
+  click(1);
+  EXPECT_EQ(selection(), 1);
+  model.deleteListItem(kMainWindow, "列表框1", 1);
+  EXPECT_EQ(selection(), -1);
+  EXPECT_EQ(list->count(), 3);
+
+  // Deleting another item keeps the selection on the chosen one.
+  click(2);
+  model.deleteListItem(kMainWindow, "列表框1", 0);
+  EXPECT_EQ(selection(), 1);
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("丁"));
+
+  // Deleting the selected last item selects nothing either.
+  model.deleteListItem(kMainWindow, "列表框1", 1);
+  EXPECT_EQ(selection(), -1);
+
+  // With nothing selected, deleting the current item selects nothing.
+  model.addListItem(kMainWindow, "列表框1", "戊");
+  click(0);
+  click(0, Qt::ControlModifier);  // unselects; the item stays current
+  ASSERT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(selection(), -1);
+  model.deleteListItem(kMainWindow, "列表框1", 0);
+  EXPECT_EQ(selection(), -1);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("戊"));
 }
 
 TEST_F(Controls, RadioButtonsFormOneGroupPerContainer) {

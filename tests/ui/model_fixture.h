@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QWidget>
 #include <map>
 #include <string>
@@ -23,6 +25,14 @@ bool waitUntil(Condition condition, int timeoutMs = 3000) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+// Makes the tab pages that hold the control current, so that it is shown.
+inline void showPagesHolding(QWidget* control) {
+  for (QWidget* child = control; child; child = child->parentWidget())
+    if (auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget()))
+      if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+        tabs->setCurrentWidget(child);
 }
 
 class ModelTest : public ::testing::Test {

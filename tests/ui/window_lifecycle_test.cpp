@@ -1,6 +1,7 @@
 // Loading, re-loading, closing and modal loading of windows; operations on
 // windows that are not open; the seams for message box, sound and exit.
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -57,6 +58,51 @@ TEST_F(WindowLifecycle, EscapeClosesTheWindow) {
   model.control(kServiceWindow, "编辑框1")->setFocus();
   QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
   EXPECT_EQ(model.window(kServiceWindow), nullptr);
+}
+
+// Esc that an ordinary control lets through closes the window.
+TEST_F(WindowLifecycle, EscapeOnAnOrdinaryControlClosesTheWindow) {
+  const struct {
+    std::string_view window, control;
+  } kFocus[] = {
+      {kMainWindow, "组合框2"},  // a closed drop-down, editable
+      {kMainWindow, "组合框9"},  // and one that is not
+      {kMainWindow, "滑块条1"}, {kMainWindow, "列表框1"}, {kMainWindow, "选择框16"},
+      {kMainWindow, "按钮9"},   {kWebWindow, "编辑框1"},  {kServiceWindow, "编辑框1"},
+  };
+  for (const auto& focus : kFocus) {
+    SCOPED_TRACE(std::string(focus.control));
+    QWidget& window = open(focus.window);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* control = model.control(focus.window, focus.control);
+    showPagesHolding(control);
+    control->setFocus();
+    ASSERT_TRUE(control->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(model.window(focus.window), nullptr);
+  }
+}
+
+// An open drop-down list takes Esc to close itself; the window stays.
+TEST_F(WindowLifecycle, EscapeInAnOpenDropDownClosesOnlyTheList) {
+  QWidget& main = open(kMainWindow);
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  for (const char* name : {"组合框2", "组合框9"}) {
+    SCOPED_TRACE(name);
+    auto* combo = qobject_cast<QComboBox*>(model.control(kMainWindow, name));
+    showPagesHolding(combo);
+    combo->setFocus();
+    combo->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    QTest::qWait(50);
+    EXPECT_EQ(model.window(kMainWindow), &main);
+  }
 }
 
 TEST_F(WindowLifecycle, WindowsAreCentredWithTheirFrameButtons) {

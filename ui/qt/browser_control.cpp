@@ -1,5 +1,6 @@
 #include "ui/qt/browser_control.h"
 
+#include <QShortcut>
 #include <QWebEngineNewWindowRequest>
 
 namespace qinglan::ui::qt {
@@ -21,6 +22,25 @@ BrowserControl::BrowserControl(QWidget* parent, bool silent, std::function<bool(
   connect(page(), &QWebEnginePage::linkHovered, this,
           [this](const QString& url) { statusText_ = url; });
   connect(page(), &QWebEnginePage::newWindowRequested, this, &BrowserControl::onNewWindowRequested);
+  addBrowserKeys();
+}
+
+// The keys every browser has, while the focus is in the page.
+void BrowserControl::addBrowserKeys() {
+  const struct {
+    QKeySequence keys;
+    QWebEnginePage::WebAction action;
+  } kKeys[] = {
+      {QKeySequence(Qt::Key_F5), QWebEnginePage::Reload},
+      {QKeySequence(Qt::ALT | Qt::Key_Left), QWebEnginePage::Back},
+      {QKeySequence(Qt::ALT | Qt::Key_Right), QWebEnginePage::Forward},
+  };
+  for (const auto& key : kKeys) {
+    auto* shortcut = new QShortcut(key.keys, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this,
+            [this, action = key.action] { triggerPageAction(action); });
+  }
 }
 
 void BrowserControl::navigate(const QString& address) {

@@ -1,4 +1,5 @@
-// Web browser control: a QWebEngineView on a page that shows no dialogs.
+// Web browser control: a QWebEngineView on a page that shows no dialogs, with
+// the keys that every browser answers.
 #pragma once
 
 #include <QString>
@@ -37,6 +38,7 @@ class BrowserControl : public QWebEngineView {
   QString statusText() const { return statusText_; }
 
  private:
+  void addBrowserKeys();
   void onNewWindowRequested(QWebEngineNewWindowRequest& request);
 
   std::function<bool()> aboutToOpen_;

@@ -1,9 +1,11 @@
 #include "ui/qt/live_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QResizeEvent>
-#include <QShortcut>
 #include <QTabWidget>
+#include <QWebEngineView>
 
 #include "ui/qt/control_widgets.h"
 #include "ui/qt/text.h"
@@ -13,11 +15,6 @@ namespace qinglan::ui::qt {
 LiveWindow::LiveWindow(const WindowDesc& desc) : QWidget(nullptr), desc_(desc) {
   setObjectName(toQString(desc.name));
   setAttribute(Qt::WA_DeleteOnClose);
-  if (desc.escCloses) {
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WindowShortcut);
-    connect(esc, &QShortcut::activated, this, &QWidget::close);
-  }
 }
 
 LiveControl* LiveWindow::find(std::string_view control) {
@@ -64,6 +61,27 @@ void LiveWindow::closeEvent(QCloseEvent* event) {
     if (control.desc->kind == Kind::Timer && control.widget)
       static_cast<TimerControl*>(control.widget.data())->setIntervalMs(0);
   emit closed();
+}
+
+// Esc reaches the window only when no control took it: an open drop-down
+// list closes itself with it and never passes it on. A browser keeps every
+// key for its page, even one the page leaves alone (the engine hands those
+// back to the browser's parent), so Esc with the focus in a browser never
+// closes the window either. Any other control lets Esc through, and the
+// window closes as if its close button had been clicked.
+void LiveWindow::keyPressEvent(QKeyEvent* event) {
+  if (desc_.escCloses && event->matches(QKeySequence::Cancel) && !focusIsInBrowser()) {
+    event->accept();
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool LiveWindow::focusIsInBrowser() const {
+  for (const QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+    if (qobject_cast<const QWebEngineView*>(w)) return true;
+  return false;
 }
 
 void LiveWindow::resizeEvent(QResizeEvent* event) {

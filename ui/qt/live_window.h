@@ -58,10 +58,12 @@ class LiveWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void dockStatusBars();
+  bool focusIsInBrowser() const;
 
   const WindowDesc& desc_;
   std::map<std::string, LiveControl, std::less<>> controls_;

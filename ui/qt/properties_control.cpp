@@ -14,6 +14,7 @@
 #include "ui/qt/browser_control.h"
 #include "ui/qt/control_widgets.h"
 #include "ui/qt/icon_file.h"
+#include "ui/qt/list_selection.h"
 #include "ui/qt/properties.h"
 #include "ui/qt/screen_flush.h"
 #include "ui/qt/text.h"
@@ -65,7 +66,7 @@ void writeContent(QWidget& w, const QString& text) {
 }
 
 ui::Value readSelection(QWidget& w) {
-  if (auto* list = qobject_cast<QListWidget*>(&w)) return number(list->currentRow());
+  if (auto* list = qobject_cast<QListWidget*>(&w)) return number(selectedRow(*list));
   if (auto* combo = qobject_cast<QComboBox*>(&w)) return number(combo->currentIndex());
   return {};
 }
@@ -83,7 +84,10 @@ ui::Value readItems(QWidget& w) {
 void writeSelection(QWidget& w, int index) {
   if (auto* list = qobject_cast<QListWidget*>(&w)) {
     if (index < -1 || index >= list->count()) return;
-    list->setCurrentRow(index);
+    if (index == -1)
+      list->clearSelection();
+    else
+      list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
   } else if (auto* combo = qobject_cast<QComboBox*>(&w)) {
     if (index < -1 || index >= combo->count()) return;
     combo->setCurrentIndex(index);
@@ -220,7 +224,10 @@ void writeControlProperty(LiveWindow& window, LiveControl& control, Property p,
   }
   if (p == Property::Checked) {
     auto* button = qobject_cast<QAbstractButton*>(&w);
-    if (const auto on = boolOf(v); on && button && button->isCheckable()) button->setChecked(*on);
+    if (const auto on = boolOf(v); on && button && button->isCheckable()) {
+      const QSignalBlocker quiet(button);  // only the user's changes raise clicked
+      button->setChecked(*on);
+    }
     return;
   }
   const std::optional<int> n = intOf(v);

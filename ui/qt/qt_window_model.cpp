@@ -7,8 +7,10 @@
 
 #include "ui/descriptions.h"
 #include "ui/qt/control_widgets.h"
+#include "ui/qt/list_selection.h"
 #include "ui/qt/live_window.h"
 #include "ui/qt/message_box.h"
+#include "ui/qt/outside_title.h"
 #include "ui/qt/properties.h"
 #include "ui/qt/text.h"
 #include "ui/qt/ui_thread.h"
@@ -22,7 +24,8 @@ QtWindowModel::QtWindowModel(const ui::HandlerTable& handlers,
     : handlers_(handlers),
       assets_(std::move(assets)),
       seams_(std::move(seams)),
-      uiThread_(std::make_unique<QObject>()) {}
+      uiThread_(std::make_unique<QObject>()),
+      titles_(std::make_unique<OutsideTitleWatcher>()) {}
 
 QtWindowModel::~QtWindowModel() {
   for (const QPointer<LiveWindow>& window : built_) delete window.data();
@@ -148,8 +151,8 @@ void QtWindowModel::addListItem(std::string_view window, std::string_view listBo
 void QtWindowModel::deleteListItem(std::string_view window, std::string_view listBox, int index) {
   runOnThreadOf(*uiThread_, [&] {
     LiveControl* c = openControl(window, listBox);
-    auto* list = c ? qobject_cast<QListWidget*>(c->widget.data()) : nullptr;
-    if (list && index >= 0 && index < list->count()) delete list->takeItem(index);
+    if (auto* list = c ? qobject_cast<QListWidget*>(c->widget.data()) : nullptr)
+      removeListItem(*list, index);
   });
 }
 

@@ -24,6 +24,7 @@ namespace qinglan::ui::qt {
 
 class LiveWindow;
 struct LiveControl;
+class OutsideTitleWatcher;
 
 struct Seams {
   // Unset members use the real thing.
@@ -73,6 +74,7 @@ class QtWindowModel : public ui::WindowModel {
   std::function<std::span<const std::uint8_t>(ui::Asset)> assets_;
   Seams seams_;
   std::unique_ptr<QObject> uiThread_;  // lives on the user-interface thread
+  std::unique_ptr<OutsideTitleWatcher> titles_;
   std::map<std::string, QPointer<LiveWindow>, std::less<>> windows_;
   // Every window made and not yet deleted, closed ones whose deferred
   // deletion has not run included: they go with the model, so no browser page

@@ -23,8 +23,11 @@ QWidget* createButtonWidget(LiveControl& record, QWidget* parent, const FactoryC
     case Kind::CheckBox: {
       auto* box = new QCheckBox(caption, parent);
       box->setChecked(desc.checked);
-      // clicked comes after the toggle, so the handler reads the new state.
-      QObject::connect(box, &QCheckBox::clicked, box,
+      // Every change the user makes raises clicked, however it is made:
+      // mouse, Space, or an assistive tool's toggle action (which toggles
+      // without clicking). It comes after the toggle, so the handler reads
+      // the new state. Writes of checked by the program block the signal.
+      QObject::connect(box, &QCheckBox::toggled, box,
                        [fire = context.fire, &desc] { fire(desc, Event::Clicked); });
       return box;
     }

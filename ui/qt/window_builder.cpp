@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "ui/qt/accessible_names.h"
 #include "ui/qt/appearance.h"
 #include "ui/qt/frame_metrics.h"
 #include "ui/qt/icon_file.h"
@@ -128,6 +129,7 @@ LiveWindow* buildWindow(const WindowDesc& desc, const FactoryContext& context) {
   setOuterSize(*window, outer);
   ControlBuilder builder(*window, context);
   for (const ControlDesc& control : desc.controls) builder.build(control);
+  nameInputsAfterTheirCaptions(*window);
   centreOnScreen(*window, outer);
   return window;
 }
