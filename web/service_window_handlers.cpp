@@ -6,6 +6,7 @@
 
 #include "binding/waits.h"
 #include "net/gbk.h"
+#include "ui/control_names.h"
 
 namespace qinglan::web {
 namespace {
@@ -62,7 +63,8 @@ void ServiceWindowHandlers::created() {
 }
 
 void ServiceWindowHandlers::connect() {
-  if (model_.text(kServiceWindow, "编辑框1", Property::Content).empty()) {
+  if (model_.text(kServiceWindow, ui::names::service_window::kAccountBox, Property::Content)
+          .empty()) {
     model_.messageBox("请输入您辅助的账号", ui::Buttons::Ok);
   } else {
     pause_.wait(ConnectPause::length_for(pause_.draw()));

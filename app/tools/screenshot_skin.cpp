@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/composition.h"
+#include "ui/control_names.h"
 #include "web/web_engine_setup.h"
 
 namespace {
@@ -37,8 +38,8 @@ int main(int argc, char** argv) {
   program.start();
 
   QWidget* window = program.model().window(qinglan::ui::kMainWindow);
-  auto* tabs =
-      qobject_cast<QTabWidget*>(program.model().control(qinglan::ui::kMainWindow, "选择夹1"));
+  auto* tabs = qobject_cast<QTabWidget*>(
+      program.model().control(qinglan::ui::kMainWindow, qinglan::ui::names::main_window::kPages));
   if (!window || !tabs) return 1;
   for (int page = 0; page < tabs->count(); ++page) {
     tabs->setCurrentIndex(page);
