@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/build_settings.h"
 #include "ui/handler_table.h"
 #include "ui/window_model.h"
 #include "web/fetch.h"
@@ -17,9 +16,7 @@ namespace qinglan::web {
 class Banner {
  public:
   // Made on the user-interface thread, destroyed before the model.
-  Banner(ui::WindowModel& model, FetchText fetch,
-         std::string announcement_address = std::string(settings::text_server) +
-                                            settings::announcement_path);
+  Banner(ui::WindowModel& model, FetchText fetch, std::string announcement_address);
 
   // ScrollAnnouncement.
   void bind(ui::HandlerTable& table);

@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "app/build_settings.h"
 #include "app/shared_texts.h"
 #include "ui/handler_table.h"
 #include "ui/window_model.h"
@@ -30,8 +29,7 @@ struct ConnectPause {
 class ServiceWindowHandlers {
  public:
   ServiceWindowHandlers(ui::WindowModel& model, app::SharedTexts& texts, FetchText fetch,
-                        SystemBrowser& browser, ConnectPause pause = ConnectPause::standard(),
-                        std::string text_server = settings::text_server);
+                        SystemBrowser& browser, ConnectPause pause, std::string text_server);
 
   // ServiceCreated, ServiceConnect, ServiceOfficialSite and
   // OpenShopInSystemBrowser.

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "app/build_settings.h"
 #include "app/shared_texts.h"
 #include "ui/handler_table.h"
 #include "ui/window_model.h"
@@ -15,7 +14,7 @@ namespace qinglan::web {
 class WebWindowHandlers {
  public:
   WebWindowHandlers(ui::WindowModel& model, app::SharedTexts& texts, FetchText fetch,
-                    std::string text_server = settings::text_server);
+                    std::string text_server);
 
   // WebCreated, WebSizeChanged, WebNewWindow, WebEnter, WebOfficialSite,
   // WebOpenService, WebOpenMain and OpenWebWindow.

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
   ui::HandlerTable table;
   ui::qt::QtWindowModel model(table, [](ui::Asset) { return std::span<const std::uint8_t>(); });
-  web::Banner banner(model, [](std::string_view) { return std::string(); });
+  web::Banner banner(model, [](std::string_view) { return std::string(); }, {});
   int ticks = 0;
   table.bind(ui::Handler::ScrollAnnouncement, [&] {
     ++ticks;
