@@ -45,7 +45,7 @@ void* gui_display() {
 // Every subsystem's handlers. Members are made in this order and bound below;
 // each holds the model by reference.
 struct Program::Parts {
-  Parts(ui::qt::QtWindowModel& model, SharedTexts& texts, const Environment& environment)
+  Parts(ui::qt::QtWindowModel& model, config::SharedTexts& texts, const Environment& environment)
       : skin(environment.skinDirectory.empty() ? executable_directory() : environment.skinDirectory,
              assets::asset(kSkinLibraryAsset), apply_skin_to_application),
         windowSystem(binding::make_window_system(gui_display())),

@@ -33,7 +33,7 @@ std::int32_t ConnectPause::length_for(std::uint32_t drawn) {
   return 2000 + static_cast<std::int32_t>(drawn % 4001);
 }
 
-ServiceWindowHandlers::ServiceWindowHandlers(ui::WindowModel& model, app::SharedTexts& texts,
+ServiceWindowHandlers::ServiceWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts,
                                              FetchText fetch, SystemBrowser& browser,
                                              ConnectPause pause, std::string text_server)
     : model_(model),

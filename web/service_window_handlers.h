@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/shared_texts.h"
+#include "config/shared_texts.h"
 #include "ui/handler_table.h"
 #include "ui/window_model.h"
 #include "web/fetch.h"
@@ -28,7 +28,7 @@ struct ConnectPause {
 
 class ServiceWindowHandlers {
  public:
-  ServiceWindowHandlers(ui::WindowModel& model, app::SharedTexts& texts, FetchText fetch,
+  ServiceWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts, FetchText fetch,
                         SystemBrowser& browser, ConnectPause pause, std::string text_server);
 
   // ServiceCreated, ServiceConnect, ServiceOfficialSite and
@@ -43,7 +43,7 @@ class ServiceWindowHandlers {
   void open_and_end(const std::string& address);
 
   ui::WindowModel& model_;
-  app::SharedTexts& texts_;
+  config::SharedTexts& texts_;
   FetchText fetch_;
   SystemBrowser& browser_;
   ConnectPause pause_;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/shared_texts.h"
+#include "config/shared_texts.h"
 #include "ui/handler_table.h"
 #include "ui/window_model.h"
 #include "web/fetch.h"
@@ -13,7 +13,7 @@ namespace qinglan::web {
 
 class WebWindowHandlers {
  public:
-  WebWindowHandlers(ui::WindowModel& model, app::SharedTexts& texts, FetchText fetch,
+  WebWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts, FetchText fetch,
                     std::string text_server);
 
   // WebCreated, WebSizeChanged, WebNewWindow, WebEnter, WebOfficialSite,
@@ -32,7 +32,7 @@ class WebWindowHandlers {
   void navigate(const std::string& address);
 
   ui::WindowModel& model_;
-  app::SharedTexts& texts_;
+  config::SharedTexts& texts_;
   FetchText fetch_;
   std::string textServer_;
 };

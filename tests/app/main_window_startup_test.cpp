@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/build_settings.h"
 #include "app/main_window_startup.h"
 #include "app/skin_library.h"
 #include "assets/assets.h"
+#include "config/build_settings.h"
 #include "net/gbk.h"
 #include "net/http.h"
 #include "tests/app/support/text_server.h"
@@ -69,7 +69,7 @@ class MainWindowStartupTest : public ::testing::Test {
   fs::path skinDirectory = make_temporary_directory();
   FakeWindowModel model;
   ui::HandlerTable handlers;
-  app::SharedTexts texts;
+  config::SharedTexts texts;
   app::Skin skin{skinDirectory, assets::asset(app::kSkinLibraryAsset),
                  [this](const app::SkinLook&) { model.log.emplace_back("skin"); }};
   std::unique_ptr<MainWindowStartup> startup;

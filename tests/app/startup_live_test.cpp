@@ -9,12 +9,12 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "app/build_settings.h"
 #include "app/composition.h"
 #include "app/main_window_startup.h"
 #include "app/skin_library.h"
 #include "app/skin_table.h"
 #include "assets/assets.h"
+#include "config/build_settings.h"
 #include "net/gbk.h"
 #include "net/http.h"
 #include "tests/app/support/text_server.h"
@@ -121,7 +121,7 @@ TEST_F(StartupLive, TheFirstPageBrowserGoesFromItsDesignAddressToTheOfficialSite
   ui::HandlerTable handlers;
   ui::qt::QtWindowModel model(
       handlers, [](ui::Asset) { return std::span<const std::uint8_t>(); }, quietSeams());
-  app::SharedTexts texts;
+  config::SharedTexts texts;
   app::Skin skin(skinDirectory, assets::asset(app::kSkinLibraryAsset), [](const app::SkinLook&) {});
   app::MainWindowStartup startup(model, texts, skin, net::fetch_text, {}, server.address());
   QUrl atCreation;

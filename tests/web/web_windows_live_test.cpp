@@ -9,7 +9,7 @@
 #include <QWebEngineView>
 #include <stdexcept>
 
-#include "app/build_settings.h"
+#include "config/build_settings.h"
 #include "net/http.h"
 #include "tests/web/live_support.h"
 #include "tests/web/page_server.h"
@@ -75,7 +75,7 @@ class WebWindowsLiveTest : public ::testing::Test {
                      {"/opened.html", {"text/html", "<html><body>opened</body></html>"}},
                      {"/buy/qinglan.txt", {"text/plain", "http://\xC9\xCC\xB3\xC7.test/"}},
                      {"/buy/ayqj.txt", {"text/plain", "http://\xBF\xCD\xB7\xFE.test/"}}}};
-  app::SharedTexts texts;
+  config::SharedTexts texts;
   ui::HandlerTable table;
   std::vector<std::string> messages;
   ui::qt::QtWindowModel model{
