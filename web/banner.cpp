@@ -19,7 +19,7 @@ constexpr std::int64_t kTickMilliseconds = 10;
 
 }  // namespace
 
-Banner::Banner(ui::WindowModel& model, FetchText fetch, std::string announcement_address)
+Banner::Banner(ui::WindowModel& model, net::FetchText fetch, std::string announcement_address)
     : model_(model), fetch_(std::move(fetch)), address_(std::move(announcement_address)) {}
 
 void Banner::bind(ui::HandlerTable& table) {

@@ -34,7 +34,7 @@ std::int32_t ConnectPause::length_for(std::uint32_t drawn) {
 }
 
 ServiceWindowHandlers::ServiceWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts,
-                                             FetchText fetch, SystemBrowser& browser,
+                                             net::FetchText fetch, SystemBrowser& browser,
                                              ConnectPause pause, std::string text_server)
     : model_(model),
       texts_(texts),

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "config/shared_texts.h"
+#include "net/fetch_text.h"
 #include "ui/handler_table.h"
 #include "ui/window_model.h"
-#include "web/fetch.h"
 #include "web/system_browser.h"
 
 namespace qinglan::web {
@@ -28,7 +28,7 @@ struct ConnectPause {
 
 class ServiceWindowHandlers {
  public:
-  ServiceWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts, FetchText fetch,
+  ServiceWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts, net::FetchText fetch,
                         SystemBrowser& browser, ConnectPause pause, std::string text_server);
 
   // ServiceCreated, ServiceConnect, ServiceOfficialSite and
@@ -44,7 +44,7 @@ class ServiceWindowHandlers {
 
   ui::WindowModel& model_;
   config::SharedTexts& texts_;
-  FetchText fetch_;
+  net::FetchText fetch_;
   SystemBrowser& browser_;
   ConnectPause pause_;
   std::string textServer_;

@@ -19,7 +19,7 @@ constexpr int kBrowserHeightMargin = 100;
 }  // namespace
 
 WebWindowHandlers::WebWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts,
-                                     FetchText fetch, std::string text_server)
+                                     net::FetchText fetch, std::string text_server)
     : model_(model), texts_(texts), fetch_(std::move(fetch)), textServer_(std::move(text_server)) {}
 
 void WebWindowHandlers::bind(ui::HandlerTable& table) {

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "config/shared_texts.h"
+#include "net/fetch_text.h"
 #include "ui/handler_table.h"
 #include "ui/window_model.h"
-#include "web/fetch.h"
 
 namespace qinglan::web {
 
 class WebWindowHandlers {
  public:
-  WebWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts, FetchText fetch,
+  WebWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts, net::FetchText fetch,
                     std::string text_server);
 
   // WebCreated, WebSizeChanged, WebNewWindow, WebEnter, WebOfficialSite,
@@ -33,7 +33,7 @@ class WebWindowHandlers {
 
   ui::WindowModel& model_;
   config::SharedTexts& texts_;
-  FetchText fetch_;
+  net::FetchText fetch_;
   std::string textServer_;
 };
 
