@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "ui/audio/pcm.h"
+#include "audio/pcm.h"
 
 namespace qinglan::audio {
 

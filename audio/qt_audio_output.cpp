@@ -1,4 +1,4 @@
-#include "ui/audio/qt_audio_output.h"
+#include "audio/qt_audio_output.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

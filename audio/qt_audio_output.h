@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "ui/audio/audio_output.h"
+#include "audio/audio_output.h"
 
 namespace qinglan::audio {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "ui/audio/audio_output.h"
+#include "audio/audio_output.h"
 
 namespace qinglan::audio {
 

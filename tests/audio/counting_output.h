@@ -1,7 +1,7 @@
 // An audio output that plays nothing and keeps every playback under way.
 #pragma once
 
-#include "ui/audio/audio_output.h"
+#include "audio/audio_output.h"
 
 namespace qinglan::audio::testing {
 

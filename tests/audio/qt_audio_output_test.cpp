@@ -1,11 +1,11 @@
-#include "ui/audio/qt_audio_output.h"
+#include "audio/qt_audio_output.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include "assets/assets.h"
-#include "ui/audio/mpeg_decoder.h"
+#include "audio/mpeg_decoder.h"
 
 namespace qinglan::audio {
 namespace {

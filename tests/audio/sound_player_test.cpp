@@ -1,4 +1,4 @@
-#include "ui/audio/sound_player.h"
+#include "audio/sound_player.h"
 
 #include <gtest/gtest.h>
 
