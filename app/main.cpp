@@ -4,10 +4,10 @@
 #include <QApplication>
 
 #include "app/composition.h"
-#include "web/web_engine_setup.h"
+#include "ui/qt/web_engine_setup.h"
 
 int main(int, char** argv) {
-  qinglan::web::prepare_web_engine();
+  qinglan::ui::qt::prepareWebEngine();
   // Only the program's name reaches Qt: no argument changes what it does.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};

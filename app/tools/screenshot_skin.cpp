@@ -10,7 +10,7 @@
 
 #include "app/composition.h"
 #include "ui/control_names.h"
-#include "web/web_engine_setup.h"
+#include "ui/qt/web_engine_setup.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUTPUT_DIRECTORY [TEXT_SERVER]\n", argv[0]);
     return 2;
   }
-  qinglan::web::prepare_web_engine();
+  qinglan::ui::qt::prepareWebEngine();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   const QDir out(QString::fromLocal8Bit(argv[1]));

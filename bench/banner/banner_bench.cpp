@@ -14,8 +14,8 @@
 #include "app/skin_library.h"
 #include "assets/assets.h"
 #include "ui/qt/qt_window_model.h"
+#include "ui/qt/web_engine_setup.h"
 #include "web/banner.h"
-#include "web/web_engine_setup.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void printCost(const char* what, double cost) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  web::prepare_web_engine();
+  ui::qt::prepareWebEngine();
   QApplication app(argc, argv);
 
   ui::HandlerTable table;

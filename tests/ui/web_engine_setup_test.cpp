@@ -1,11 +1,11 @@
-#include "web/web_engine_setup.h"
+#include "ui/qt/web_engine_setup.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
 
-namespace qinglan::web {
+namespace qinglan::ui::qt {
 namespace {
 
 constexpr char kSwitch[] = "QTWEBENGINE_DISABLE_SANDBOX";
@@ -19,7 +19,7 @@ TEST(WebEngineSetupTest, SandboxIsSwitchedOffForRootAloneAndSaidSo) {
     SCOPED_TRACE(c.user);
     unsetenv(kSwitch);
     std::ostringstream notice;
-    prepare_web_engine_for(c.user, notice);
+    prepareWebEngineFor(c.user, notice);
     const char* value = std::getenv(kSwitch);
     if (c.switchedOff) {
       ASSERT_NE(value, nullptr);
@@ -33,4 +33,4 @@ TEST(WebEngineSetupTest, SandboxIsSwitchedOffForRootAloneAndSaidSo) {
 }
 
 }  // namespace
-}  // namespace qinglan::web
+}  // namespace qinglan::ui::qt

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "web/web_engine_setup.h"
+#include "ui/qt/web_engine_setup.h"
 
 namespace qinglan::web::testing {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // Before the test main makes the application: the engine wants shared GL
 // contexts, and as root it needs its sandbox off.
 const bool engineReady = [] {
-  prepare_web_engine();
+  ui::qt::prepareWebEngine();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   return true;
 }();

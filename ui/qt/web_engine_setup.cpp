@@ -1,4 +1,4 @@
-#include "web/web_engine_setup.h"
+#include "ui/qt/web_engine_setup.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
-namespace qinglan::web {
+namespace qinglan::ui::qt {
 namespace {
 
 void compose_web_views_in_software() {
@@ -17,16 +17,16 @@ void compose_web_views_in_software() {
 
 }  // namespace
 
-void prepare_web_engine() {
-  prepare_web_engine_for(geteuid(), std::cerr);
+void prepareWebEngine() {
+  prepareWebEngineFor(geteuid(), std::cerr);
   compose_web_views_in_software();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-void prepare_web_engine_for(uid_t effective_user, std::ostream& notice) {
+void prepareWebEngineFor(uid_t effective_user, std::ostream& notice) {
   if (effective_user != 0) return;
   setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
   notice << "青岚辅助: running as root, so the web engine runs without its sandbox\n";
 }
 
-}  // namespace qinglan::web
+}  // namespace qinglan::ui::qt

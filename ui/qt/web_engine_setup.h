@@ -5,7 +5,7 @@
 #include <sys/types.h>
 #include <ostream>
 
-namespace qinglan::web {
+namespace qinglan::ui::qt {
 
 // Call before the QApplication exists.
 // - The engine refuses to start as root with its sandbox on, so for root (and
@@ -15,9 +15,9 @@ namespace qinglan::web {
 //   repaint of any of its widgets; 主窗口's scrolling banner repaints it a
 //   hundred times a second.
 // - GL contexts are shared, as the engine requires.
-void prepare_web_engine();
+void prepareWebEngine();
 
 // The sandbox rule for a given effective user id, telling `notice`.
-void prepare_web_engine_for(uid_t effective_user, std::ostream& notice);
+void prepareWebEngineFor(uid_t effective_user, std::ostream& notice);
 
-}  // namespace qinglan::web
+}  // namespace qinglan::ui::qt
