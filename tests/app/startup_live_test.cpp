@@ -17,7 +17,7 @@
 #include "config/build_settings.h"
 #include "net/gbk.h"
 #include "net/http.h"
-#include "tests/app/support/text_server.h"
+#include "tests/support/page_server.h"
 
 namespace fs = std::filesystem;
 using namespace qinglan;
@@ -43,10 +43,10 @@ class StartupLive : public ::testing::Test {
   StartupLive() {
     std::string pattern = (fs::temp_directory_path() / "startup-live-XXXXXX").string();
     skinDirectory = ::mkdtemp(pattern.data());
-    server.setBody(kOfficialPath, server.address() + "/site.html");
-    server.setBody(kShopPath, server.address() + "/shop.html");
-    server.setBody("/site.html", "<html><body>site</body></html>");
-    server.setBody(settings::announcement_path, net::utf8_to_gbk("今晚维护"));
+    server.set(kOfficialPath, server.address() + "/site.html");
+    server.set(kShopPath, server.address() + "/shop.html");
+    server.set("/site.html", "<html><body>site</body></html>");
+    server.set(settings::announcement_path, net::utf8_to_gbk("今晚维护"));
   }
   ~StartupLive() override {
     for (QWidget* window : QApplication::topLevelWidgets()) window->close();
@@ -62,7 +62,7 @@ class StartupLive : public ::testing::Test {
             [](std::span<const std::uint8_t>) {}, [] { throw ProgramEnded{}; }};
   }
 
-  qinglan::testing::TextServer server{{}};
+  qinglan::testing::PageServer server;
   fs::path skinDirectory;
   std::vector<std::string> messages;
 };
@@ -101,15 +101,15 @@ TEST_F(StartupLive, OnlyAFreshMainWindowRunsStartUpAgain) {
   app::Program program({server.address(), skinDirectory, quietSeams()});
   program.start();
   program.start();  // open already: only brought to the front
-  EXPECT_EQ(server.timesAsked(kOfficialPath), 1);
-  EXPECT_EQ(server.timesAsked(kShopPath), 1);
+  EXPECT_EQ(server.times_asked(kOfficialPath), 1);
+  EXPECT_EQ(server.times_asked(kShopPath), 1);
 
   program.model().window(ui::kMainWindow)->close();
   ASSERT_TRUE(wait_until([&] { return program.model().window(ui::kMainWindow) == nullptr; }));
   program.start();
 
-  EXPECT_EQ(server.timesAsked(kOfficialPath), 2);
-  EXPECT_EQ(server.timesAsked(kShopPath), 2);
+  EXPECT_EQ(server.times_asked(kOfficialPath), 2);
+  EXPECT_EQ(server.times_asked(kShopPath), 2);
   EXPECT_EQ(program.model().text(ui::kMainWindow, ui::kSelf, ui::Property::Caption),
             "青岚辅助3.5   官网-" + server.address() + "/site.html");
   EXPECT_EQ(program.model().text(ui::kMainWindow, "标_软件版本1", ui::Property::Caption),

@@ -1,44 +1,61 @@
-// A small HTTP server on 127.0.0.1 for tests: fixed bodies by path, every
-// request's path recorded. Each connection is served on its own thread, so
-// idle connections the browser opens ahead of time block nothing.
+// Fixed pages by path on the loopback server, for tests and benchmarks that
+// need a web or text server: every connection gets one answer (the page, or
+// 404 for another path) and is closed; the path of every request is recorded.
 #pragma once
 
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace qinglan::web::testing {
+#include "tests/support/loopback_server.h"
 
-class PageServer {
- public:
-  struct Page {
-    std::string contentType;
-    std::string body;
-  };
+namespace qinglan::testing {
 
-  explicit PageServer(std::map<std::string, Page> pages);
-  ~PageServer();
+struct Page {
+  // Implicit, so that a table of paths and bodies reads plainly: {{"/a.txt", "text"}}.
+  Page(std::string body) : body(std::move(body)) {}
+  Page(const char* body) : body(body) {}
+  Page(std::string contentType, std::string body)
+      : contentType(std::move(contentType)), body(std::move(body)) {}
 
-  // "http://127.0.0.1:<port>"
-  std::string base() const;
-  std::vector<std::string> requestedPaths() const;
-  int requestsFor(const std::string& path) const;
-
- private:
-  void acceptLoop();
-  void serve(int connection);
-
-  const std::map<std::string, Page> pages_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_ = false;
-  mutable std::mutex mutex_;
-  std::vector<std::string> requested_;
-  std::vector<std::thread> connections_;
-  std::thread acceptor_;
+  std::string contentType = "text/html";
+  std::string body;
 };
 
-}  // namespace qinglan::web::testing
+// The session that serves the pages; it must outlive the server using it.
+class Pages {
+ public:
+  explicit Pages(std::map<std::string, Page> pages = {}) : pages_(std::move(pages)) {}
+
+  LoopbackServer::Session session();
+  void set(const std::string& path, Page page);
+  std::vector<std::string> paths_asked() const;
+  int times_asked(const std::string& path) const;
+
+ private:
+  void answer(LoopbackConnection& connection);
+
+  mutable std::mutex mutex_;
+  std::map<std::string, Page> pages_;
+  std::vector<std::string> paths_;
+};
+
+// The pages and a server that serves them.
+class PageServer {
+ public:
+  explicit PageServer(std::map<std::string, Page> pages = {})
+      : pages_(std::move(pages)), server_(pages_.session()) {}
+
+  // "http://127.0.0.1:<port>", without a path.
+  std::string address() const { return server_.url(""); }
+  void set(const std::string& path, Page page) { pages_.set(path, std::move(page)); }
+  std::vector<std::string> paths_asked() const { return pages_.paths_asked(); }
+  int times_asked(const std::string& path) const { return pages_.times_asked(path); }
+
+ private:
+  Pages pages_;
+  LoopbackServer server_;  // declared last: stops before the pages go
+};
+
+}  // namespace qinglan::testing

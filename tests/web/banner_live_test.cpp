@@ -8,16 +8,16 @@
 #include <thread>
 
 #include "net/http.h"
+#include "tests/support/page_server.h"
 #include "tests/web/live_support.h"
-#include "tests/web/page_server.h"
 #include "ui/qt/qt_window_model.h"
 #include "web/banner.h"
 
 namespace qinglan::web {
 namespace {
 
+using qinglan::testing::PageServer;
 using testing::LoopbackOnly;
-using testing::PageServer;
 using testing::waitUntil;
 using ui::kMainWindow;
 using ui::Property;
@@ -44,7 +44,7 @@ class BannerLiveTest : public ::testing::Test {
   }
 
   PageServer server{{{settings::announcement_path, {"text/plain", "\xD0\xC2\xB0\xE6"}}}};
-  std::string announcementAddress = server.base() + settings::announcement_path;
+  std::string announcementAddress = server.address() + settings::announcement_path;
   ui::HandlerTable table;
   ui::qt::QtWindowModel model{table, [](ui::Asset) { return std::span<const std::uint8_t>(); },
                               ui::qt::Seams{}};
@@ -65,7 +65,7 @@ TEST_F(BannerLiveTest, FetchedAnnouncementScrollsAfterMainWindowIsCreated) {
   ASSERT_TRUE(waitUntil(
       [&] { return model.text(kMainWindow, "公告标签", Property::Caption) == "公告：新版"; },
       5000));
-  EXPECT_EQ(server.requestsFor(settings::announcement_path), 1);
+  EXPECT_EQ(server.times_asked(settings::announcement_path), 1);
   EXPECT_EQ(label(Property::Width), expectedWidth(10));
   EXPECT_EQ(model.number(kMainWindow, "公告时钟", Property::Interval), 10);
   // The timer moves it on its own.
@@ -114,7 +114,7 @@ TEST_F(BannerLiveTest, MainWindowClosedBeforeTheAnswerArrivesIsHarmless) {
   ASSERT_TRUE(model.loadWindow(kMainWindow, false));
   model.window(kMainWindow)->close();
   ASSERT_TRUE(waitUntil([&] { return !model.window(kMainWindow); }, 5000));
-  waitUntil([&] { return server.requestsFor(settings::announcement_path) == 1; }, 5000);
+  waitUntil([&] { return server.times_asked(settings::announcement_path) == 1; }, 5000);
   waitUntil([] { return false; }, 200);
   EXPECT_EQ(model.window(kMainWindow), nullptr);
 }

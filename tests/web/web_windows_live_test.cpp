@@ -11,8 +11,8 @@
 
 #include "config/build_settings.h"
 #include "net/http.h"
+#include "tests/support/page_server.h"
 #include "tests/web/live_support.h"
-#include "tests/web/page_server.h"
 #include "tests/web/recording_browser.h"
 #include "ui/qt/qt_window_model.h"
 #include "web/service_window_handlers.h"
@@ -21,8 +21,8 @@
 namespace qinglan::web {
 namespace {
 
+using qinglan::testing::PageServer;
 using testing::LoopbackOnly;
-using testing::PageServer;
 using testing::waitUntil;
 using ui::kMainWindow;
 using ui::kServiceWindow;
@@ -41,7 +41,7 @@ class WebWindowsLiveTest : public ::testing::Test {
  protected:
   WebWindowsLiveTest() {
     interceptor();
-    texts.official_site_address = server.base() + "/official.html";
+    texts.official_site_address = server.address() + "/official.html";
     webHandlers.bind(table);
     serviceHandlers.bind(table);
   }
@@ -58,7 +58,7 @@ class WebWindowsLiveTest : public ::testing::Test {
   }
   // Waits until the browser shows `path` of the test server, fully loaded.
   bool showsPage(const std::string& path) {
-    const QUrl wanted(QString::fromStdString(server.base() + path));
+    const QUrl wanted(QString::fromStdString(server.address() + path));
     QSignalSpy finished(view(), &QWebEngineView::loadFinished);
     return waitUntil([&] { return view()->url() == wanted && !finished.isEmpty(); }) ||
            (view()->url() == wanted && finished.wait(20000));
@@ -86,18 +86,18 @@ class WebWindowsLiveTest : public ::testing::Test {
                     },
                     [](std::span<const std::uint8_t>) {}, [] { throw EndedProgram(); }}};
   testing::RecordingBrowser browser;
-  WebWindowHandlers webHandlers{model, texts, net::fetch_text, server.base()};
+  WebWindowHandlers webHandlers{model, texts, net::fetch_text, server.address()};
   ServiceWindowHandlers serviceHandlers{model,
                                         texts,
                                         net::fetch_text,
                                         browser,
                                         ConnectPause{[] { return 0u; }, [](std::int32_t) {}},
-                                        server.base()};
+                                        server.address()};
 };
 
 TEST_F(WebWindowsLiveTest, CreatedNavigatesToOfficialSiteAndFetchesShopAddress) {
   ASSERT_TRUE(model.loadWindow(kWebWindow, false));
-  EXPECT_EQ(server.requestsFor("/buy/qinglan.txt"), 1);
+  EXPECT_EQ(server.times_asked("/buy/qinglan.txt"), 1);
   EXPECT_EQ(texts.shop_address, "http://商城.test/");
   EXPECT_EQ(model.number(kWebWindow, "超文本浏览框1", Property::Width), 1010);
   EXPECT_EQ(model.number(kWebWindow, "超文本浏览框1", Property::Height), 668);
@@ -111,7 +111,7 @@ TEST_F(WebWindowsLiveTest, LoadingAgainWhileOpenNeitherNavigatesNorFetches) {
   ASSERT_TRUE(showsPage("/official.html"));
   texts.shop_address = "kept";
   ASSERT_TRUE(model.loadWindow(kWebWindow, false));
-  EXPECT_EQ(server.requestsFor("/buy/qinglan.txt"), 1);
+  EXPECT_EQ(server.times_asked("/buy/qinglan.txt"), 1);
   EXPECT_EQ(texts.shop_address, "kept");
   EXPECT_EQ(model.text(kWebWindow, "超文本浏览框1", Property::Address),
             texts.official_site_address);
@@ -189,7 +189,7 @@ TEST_F(WebWindowsLiveTest, ConnectFetchesTheServiceTextThatTheShopLinkThenOpens)
   model.setText(kServiceWindow, "编辑框1", Property::Content, "player1");
   QTest::mouseClick(model.control(kServiceWindow, "按钮1"), Qt::LeftButton);
   EXPECT_EQ(messages, std::vector<std::string>{"连线失败!"});
-  EXPECT_EQ(server.requestsFor("/buy/ayqj.txt"), 1);
+  EXPECT_EQ(server.times_asked("/buy/ayqj.txt"), 1);
   EXPECT_EQ(texts.shop_address, "http://客服.test/");
   EXPECT_THROW(table.dispatch(ui::Handler::OpenShopInSystemBrowser), EndedProgram);
   EXPECT_EQ(browser.opened, std::vector<std::string>{"http://客服.test/"});
