@@ -92,10 +92,9 @@ struct Program::Parts {
 
 Program::Program(const Environment& environment) {
   auto sound = std::make_shared<audio::SoundPlayer>();
-  ui::qt::Seams seams = environment.seams;
-  if (!seams.playSound)
-    seams.playSound = [sound](std::span<const std::uint8_t> clip) { sound->play(clip); };
-  model_ = std::make_unique<ui::qt::QtWindowModel>(handlers_, asset_bytes, std::move(seams));
+  model_ = std::make_unique<ui::qt::QtWindowModel>(
+      handlers_, asset_bytes, environment.seams,
+      [sound](std::span<const std::uint8_t> clip) { sound->play(clip); });
   parts_ = std::make_unique<Parts>(*model_, texts_, environment);
   parts_->bind(handlers_);
 }

@@ -59,7 +59,7 @@ class StartupLive : public ::testing::Test {
               messages.emplace_back(text);
               return ui::kOk;
             },
-            [](std::span<const std::uint8_t>) {}, [] { throw ProgramEnded{}; }};
+            [] { throw ProgramEnded{}; }};
   }
 
   qinglan::testing::PageServer server;

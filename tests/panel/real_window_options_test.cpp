@@ -58,7 +58,7 @@ class RealWindowOptions : public ::testing::Test {
                                  boxes.emplace_back(text);
                                  return ui::kOk;
                                },
-                               [](std::span<const std::uint8_t>) {}, [] { std::abort(); }}};
+                               [] { std::abort(); }}};
   std::unique_ptr<PanelCommands> panel;
 };
 

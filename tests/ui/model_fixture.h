@@ -33,7 +33,6 @@ class ModelTest : public ::testing::Test {
           boxes.push_back({std::string(text), buttons});
           return boxAnswer;
         },
-        [this](std::span<const std::uint8_t> clip) { soundSizes.push_back(clip.size()); },
         [] { throw ProgramEnded{}; },
     });
   }
@@ -70,11 +69,14 @@ class ModelTest : public ::testing::Test {
   std::vector<std::size_t> soundSizes;
   int boxAnswer = kOk;
   std::vector<std::uint8_t> crosshair;
-  QtWindowModel model{handlers, [this](Asset a) {
-                        return a == Asset::CrosshairCursor
-                                   ? std::span<const std::uint8_t>(crosshair)
-                                   : std::span<const std::uint8_t>();
-                      }};
+  QtWindowModel model{
+      handlers,
+      [this](Asset a) {
+        return a == Asset::CrosshairCursor ? std::span<const std::uint8_t>(crosshair)
+                                           : std::span<const std::uint8_t>();
+      },
+      {},
+      [this](std::span<const std::uint8_t> clip) { soundSizes.push_back(clip.size()); }};
 };
 
 }  // namespace qinglan::ui::qt::testing

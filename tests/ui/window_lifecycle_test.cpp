@@ -193,7 +193,7 @@ TEST_F(WindowLifecycle, BackgroundThreadAccessRunsOnTheUserInterfaceThread) {
   EXPECT_EQ(model.control(kMainWindow, "公告标签")->x(), 100);
 }
 
-TEST_F(WindowLifecycle, MessageBoxSoundAndExitGoThroughTheSeams) {
+TEST_F(WindowLifecycle, MessageBoxSoundAndExitGoWhereTheModelWasToldToSendThem) {
   boxAnswer = kCancel;
   EXPECT_EQ(model.messageBox("保存成功", Buttons::OkCancel), kCancel);
   ASSERT_EQ(boxes.size(), 1u);

@@ -78,13 +78,12 @@ class WebWindowsLiveTest : public ::testing::Test {
   config::SharedTexts texts;
   ui::HandlerTable table;
   std::vector<std::string> messages;
-  ui::qt::QtWindowModel model{
-      table, [](ui::Asset) { return std::span<const std::uint8_t>(); },
-      ui::qt::Seams{[this](std::string_view text, ui::Buttons) {
-                      messages.emplace_back(text);
-                      return ui::kOk;
-                    },
-                    [](std::span<const std::uint8_t>) {}, [] { throw EndedProgram(); }}};
+  ui::qt::QtWindowModel model{table, [](ui::Asset) { return std::span<const std::uint8_t>(); },
+                              ui::qt::Seams{[this](std::string_view text, ui::Buttons) {
+                                              messages.emplace_back(text);
+                                              return ui::kOk;
+                                            },
+                                            [] { throw EndedProgram(); }}};
   testing::RecordingBrowser browser;
   WebWindowHandlers webHandlers{model, texts, net::fetch_text, server.address()};
   ServiceWindowHandlers serviceHandlers{model,
