@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
@@ -26,15 +26,6 @@ namespace {
 
 const std::string kOfficialPath = "/buy/qinglanguanwang.txt";
 const std::string kShopPath = "/buy/qinglan.txt";
-
-bool wait_until(const std::function<bool()>& done, int limitMs = 10000) {
-  QDeadlineTimer deadline(limitMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 struct ProgramEnded {};
 
@@ -91,9 +82,11 @@ TEST_F(StartupLive, TheProgramComesUpSkinnedWithItsTextsAndAnnouncement) {
   EXPECT_FALSE(window->windowIcon().isNull());
   EXPECT_TRUE(window->windowIcon().availableSizes().contains(QSize(48, 48)));
 
-  EXPECT_TRUE(wait_until([&] {
-    return model.text(ui::kMainWindow, "公告标签", ui::Property::Caption) == "公告：今晚维护";
-  }));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return model.text(ui::kMainWindow, "公告标签", ui::Property::Caption) == "公告：今晚维护";
+      },
+      10000));
   EXPECT_TRUE(messages.empty());
 }
 
@@ -105,7 +98,8 @@ TEST_F(StartupLive, OnlyAFreshMainWindowRunsStartUpAgain) {
   EXPECT_EQ(server.times_asked(kShopPath), 1);
 
   program.model().window(ui::kMainWindow)->close();
-  ASSERT_TRUE(wait_until([&] { return program.model().window(ui::kMainWindow) == nullptr; }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return program.model().window(ui::kMainWindow) == nullptr; }, 10000));
   program.start();
 
   EXPECT_EQ(server.times_asked(kOfficialPath), 2);
@@ -135,7 +129,7 @@ TEST_F(StartupLive, TheFirstPageBrowserGoesFromItsDesignAddressToTheOfficialSite
   EXPECT_EQ(atCreation, QUrl(settings::main_browser_design_address));
   const QUrl official(QString::fromStdString(server.address() + "/site.html"));
   EXPECT_EQ(main_browser(model)->page()->requestedUrl(), official);
-  EXPECT_TRUE(wait_until([&] { return main_browser(model)->url() == official; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return main_browser(model)->url() == official; }, 10000));
 }
 
 }  // namespace

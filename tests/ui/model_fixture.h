@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QWidget>
 #include <map>
 #include <string>
@@ -13,17 +13,6 @@
 #include "ui/qt/qt_window_model.h"
 
 namespace qinglan::ui::qt::testing {
-
-// Dispatches events until the condition holds or the time is up.
-template <typename Condition>
-bool waitUntil(Condition condition, int timeoutMs = 3000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 class ModelTest : public ::testing::Test {
  protected:

@@ -187,7 +187,7 @@ TEST_F(WindowLifecycle, BackgroundThreadAccessRunsOnTheUserInterfaceThread) {
     QMetaObject::invokeMethod(
         qApp, [&] { done = true; }, Qt::QueuedConnection);
   });
-  EXPECT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 3000));
   worker.join();
   EXPECT_EQ(readBack, Value(std::string("公告：你好")));
   EXPECT_EQ(model.control(kMainWindow, "公告标签")->x(), 100);

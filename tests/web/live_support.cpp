@@ -1,11 +1,8 @@
 #include "tests/web/live_support.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWebEngineProfile>
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "ui/qt/web_engine_setup.h"
 
@@ -40,16 +37,6 @@ void LoopbackOnly::interceptRequest(QWebEngineUrlRequestInfo& info) {
 bool LoopbackOnly::requested(const QUrl& url) const {
   std::lock_guard lock(mutex_);
   return std::find(requested_.begin(), requested_.end(), url) != requested_.end();
-}
-
-bool waitUntil(const std::function<bool()>& done, int limitMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
 }
 
 }  // namespace qinglan::web::testing

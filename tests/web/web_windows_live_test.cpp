@@ -23,7 +23,6 @@ namespace {
 
 using qinglan::testing::PageServer;
 using testing::LoopbackOnly;
-using testing::waitUntil;
 using ui::kMainWindow;
 using ui::kServiceWindow;
 using ui::kWebWindow;
@@ -48,7 +47,9 @@ class WebWindowsLiveTest : public ::testing::Test {
   ~WebWindowsLiveTest() override {
     for (auto name : {kServiceWindow, kWebWindow, kMainWindow})
       if (auto* w = model.window(name)) w->close();
-    waitUntil([&] { return !model.window(kWebWindow) && !model.window(kMainWindow); }, 5000);
+    // Waits a while for the windows to go; it checks nothing.
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return !model.window(kWebWindow) && !model.window(kMainWindow); }, 5000));
   }
 
   static LoopbackOnly& interceptor() { return LoopbackOnly::install(); }
@@ -60,7 +61,7 @@ class WebWindowsLiveTest : public ::testing::Test {
   bool showsPage(const std::string& path) {
     const QUrl wanted(QString::fromStdString(server.address() + path));
     QSignalSpy finished(view(), &QWebEngineView::loadFinished);
-    return waitUntil([&] { return view()->url() == wanted && !finished.isEmpty(); }) ||
+    return QTest::qWaitFor([&] { return view()->url() == wanted && !finished.isEmpty(); }, 20000) ||
            (view()->url() == wanted && finished.wait(20000));
   }
   void runScript(const QString& script) { view()->page()->runJavaScript(script); }
@@ -138,8 +139,8 @@ TEST_F(WebWindowsLiveTest, EnterWithTheUntouchedBoxLoadsTheGamePortal) {
   EXPECT_EQ(model.text(kWebWindow, "编辑框1", Property::Content), settings::game_portal_address);
   QTest::mouseClick(model.control(kWebWindow, "按钮1"), Qt::LeftButton);
   // The portal is not on this machine: the engine's request for it is enough.
-  EXPECT_TRUE(
-      waitUntil([] { return interceptor().requested(QUrl(settings::game_portal_address)); }));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [] { return interceptor().requested(QUrl(settings::game_portal_address)); }, 20000));
 }
 
 TEST_F(WebWindowsLiveTest, ServiceWindowIsModalAndLoadingItAgainOnlyRaisesIt) {
@@ -177,7 +178,7 @@ TEST_F(WebWindowsLiveTest, ServiceWindowSitsBesideMainWindowOrCentredWithoutIt) 
   EXPECT_EQ(model.number(kServiceWindow, ui::kSelf, Property::Top), mainTop);
   model.window(kServiceWindow)->close();
   model.window(kMainWindow)->close();
-  ASSERT_TRUE(waitUntil([&] { return !model.window(kMainWindow); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model.window(kMainWindow); }, 5000));
 
   ASSERT_TRUE(model.loadWindow(kServiceWindow, false));
   EXPECT_NE(model.window(kServiceWindow), nullptr);
