@@ -8,6 +8,7 @@
 #include <atomic>
 #include <thread>
 
+#include "config/build_settings.h"
 #include "net/http.h"
 #include "tests/support/page_server.h"
 #include "tests/web/live_support.h"
