@@ -8,7 +8,7 @@ namespace qinglan::audio::testing {
 class CountingOutput : public AudioOutput {
  public:
   void start(std::shared_ptr<const Pcm> pcm) override { last = std::move(pcm), ++started; }
-  int playbacksUnderWay() const override { return started; }
+  int playbacks_under_way() const override { return started; }
 
   int started = 0;
   std::shared_ptr<const Pcm> last;

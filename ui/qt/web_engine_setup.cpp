@@ -9,7 +9,7 @@
 namespace qinglan::ui::qt {
 namespace {
 
-void compose_web_views_in_software() {
+void composeWebViewsInSoftware() {
   // Read when the first view is made; the engine then hands its frames over
   // as images instead of GL textures.
   setenv("QT_QUICK_BACKEND", "software", 1);
@@ -19,7 +19,7 @@ void compose_web_views_in_software() {
 
 void prepareWebEngine() {
   prepareWebEngineFor(geteuid(), std::cerr);
-  compose_web_views_in_software();
+  composeWebViewsInSoftware();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
