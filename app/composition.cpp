@@ -7,12 +7,12 @@
 #include "app/skin.h"
 #include "app/skin_library.h"
 #include "assets/assets.h"
+#include "audio/sound_player.h"
 #include "binding/bind_sequence.h"
 #include "binding/make_window_system.h"
 #include "binding/picker.h"
 #include "net/http.h"
 #include "panel/panel_commands.h"
-#include "ui/audio/sound_player.h"
 #include "web/banner.h"
 #include "web/desktop_browser.h"
 #include "web/service_window_handlers.h"
@@ -45,7 +45,7 @@ void* gui_display() {
 // Every subsystem's handlers. Members are made in this order and bound below;
 // each holds the model by reference.
 struct Program::Parts {
-  Parts(ui::qt::QtWindowModel& model, SharedTexts& texts, const Environment& environment)
+  Parts(ui::qt::QtWindowModel& model, config::SharedTexts& texts, const Environment& environment)
       : skin(environment.skinDirectory.empty() ? executable_directory() : environment.skinDirectory,
              assets::asset(kSkinLibraryAsset), apply_skin_to_application),
         windowSystem(binding::make_window_system(gui_display())),
@@ -92,10 +92,9 @@ struct Program::Parts {
 
 Program::Program(const Environment& environment) {
   auto sound = std::make_shared<audio::SoundPlayer>();
-  ui::qt::Seams seams = environment.seams;
-  if (!seams.playSound)
-    seams.playSound = [sound](std::span<const std::uint8_t> clip) { sound->play(clip); };
-  model_ = std::make_unique<ui::qt::QtWindowModel>(handlers_, asset_bytes, std::move(seams));
+  model_ = std::make_unique<ui::qt::QtWindowModel>(
+      handlers_, asset_bytes, environment.seams,
+      [sound](std::span<const std::uint8_t> clip) { sound->play(clip); });
   parts_ = std::make_unique<Parts>(*model_, texts_, environment);
   parts_->bind(handlers_);
 }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/build_settings.h"
-#include "app/shared_texts.h"
+#include "config/build_settings.h"
+#include "config/shared_texts.h"
 #include "ui/handler_table.h"
 #include "ui/qt/qt_window_model.h"
 
@@ -33,13 +33,13 @@ class Program {
 
   const ui::HandlerTable& handlers() const { return handlers_; }
   ui::qt::QtWindowModel& model() { return *model_; }
-  const SharedTexts& texts() const { return texts_; }
+  const config::SharedTexts& texts() const { return texts_; }
 
  private:
   struct Parts;
 
   ui::HandlerTable handlers_;
-  SharedTexts texts_;
+  config::SharedTexts texts_;
   std::unique_ptr<ui::qt::QtWindowModel> model_;
   std::unique_ptr<Parts> parts_;  // before the model goes: they hold it
 };

@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "app/composition.h"
-#include "web/web_engine_setup.h"
+#include "ui/qt/web_engine_setup.h"
 
 // Last: its macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -39,7 +39,7 @@ bool x11_display_available() {
 
 int main(int, char** argv) {
   if (!x11_display_available()) return EXIT_FAILURE;
-  qinglan::web::prepare_web_engine();
+  qinglan::ui::qt::prepareWebEngine();
   // Only the program's name reaches Qt: no argument changes what it does.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};

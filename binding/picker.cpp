@@ -3,12 +3,13 @@
 #include "binding/crosshair.h"
 #include "binding/handle_text.h"
 #include "binding/waits.h"
+#include "ui/control_names.h"
 
 namespace qinglan::binding {
 namespace {
 
-constexpr std::string_view kBox = "图片框1";
-constexpr std::string_view kTitleLabel = "标签2";
+constexpr std::string_view kBox = ui::names::main_window::kPickerBox;
+constexpr std::string_view kTitleLabel = ui::names::main_window::kTitleLabel;
 
 ui::Bytes bytes_of(std::span<const std::uint8_t> data) {
   return {data.begin(), data.end()};

@@ -16,4 +16,4 @@ set(ANNOUNCEMENT_PATH "/buy/gonggao.txt" CACHE STRING
     "Path on TEXT_SERVER of the announcement text shown on the scrolling banner")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in
-               ${CMAKE_BINARY_DIR}/generated/app/build_settings.h @ONLY)
+               ${CMAKE_BINARY_DIR}/generated/config/build_settings.h @ONLY)

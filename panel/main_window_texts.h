@@ -3,12 +3,13 @@
 
 #include <string_view>
 
+#include "ui/control_names.h"
 #include "ui/window_model.h"
 
 namespace qinglan::panel {
 
 inline constexpr std::string_view kMain = ui::kMainWindow;
-inline constexpr std::string_view kStatusBar = "状态条_信息";
+inline constexpr std::string_view kStatusBar = ui::names::main_window::kStatusBar;
 inline constexpr int kStatusPart = 1;  // the part the commands report in
 
 }  // namespace qinglan::panel

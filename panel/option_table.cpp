@@ -2,10 +2,12 @@
 
 #include <optional>
 
+#include "ui/control_names.h"
+
 namespace qinglan::panel {
 namespace {
 
-constexpr std::string_view kPages = "选择夹1";
+constexpr std::string_view kPages = ui::names::main_window::kPages;
 constexpr int kFirstStoredPage = 1;  // page 0 holds only the browser
 constexpr int kLastStoredPage = 6;
 

@@ -4,13 +4,14 @@
 #include "panel/options_file.h"
 #include "panel/slider_echo.h"
 #include "panel/start_command.h"
+#include "ui/control_names.h"
 #include "ui/descriptions.h"
 
 namespace qinglan::panel {
 namespace {
 
-constexpr std::string_view kChatEdit = "喊话内容";
-constexpr std::string_view kChatList = "列表框1";
+constexpr std::string_view kChatEdit = ui::names::main_window::kChatEdit;
+constexpr std::string_view kChatList = ui::names::main_window::kChatList;
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "panel/panel_config.h"
 
-#include "app/build_settings.h"
 #include "assets/assets.h"
 #include "binding/waits.h"
+#include "config/build_settings.h"
 #include "panel/options_file.h"
 
 namespace qinglan::panel {

@@ -3,6 +3,7 @@
 #include "net/gbk.h"
 #include "panel/main_window_texts.h"
 #include "panel/text_routines.h"
+#include "ui/control_names.h"
 
 namespace qinglan::panel {
 
@@ -21,7 +22,8 @@ void run_start(ui::WindowModel& model, const PanelConfig& config) {
   config.waits.microseconds(3000000);
   model.messageBox("系统未检测到游戏端！请进入游戏后开启辅助！", ui::Buttons::Ok);
   model.loadWindow(ui::kWebWindow, false);
-  const std::string address = model.text(ui::kWebWindow, "超文本浏览框1", ui::Property::Address);
+  const std::string address =
+      model.text(ui::kWebWindow, ui::names::web_window::kBrowser, ui::Property::Address);
   if (is_play_page(address, config.playPageAddress)) {
     config.waits.microseconds(500000);
     model.messageBox("网页端游戏检测成功！", ui::Buttons::Ok);

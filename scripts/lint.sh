@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Checks the project's C++ sources: clang-format's style (.clang-format) and
-# clang-tidy's checks (.clang-tidy, with build-tidy/compile_commands.json), and
-# the shell scripts with shellcheck. Any finding fails the run.
+# Checks the project's C++ sources: that each folder includes only the folders
+# below it (scripts/check_includes.py), clang-format's style (.clang-format)
+# and clang-tidy's checks (.clang-tidy, with build-tidy/compile_commands.json),
+# and the shell scripts with shellcheck. Any finding fails the run.
 # Usage: scripts/lint.sh
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 BUILD=$QINGLAN_ROOT/build-tidy
-SOURCE_DIRS=(app ui panel binding web net assets tests bench fuzz)
+SOURCE_DIRS=(app ui panel binding web net audio config assets tests bench fuzz)
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
 cd "$QINGLAN_ROOT"
 status=0
+
+log "include directions"
+python3 scripts/check_includes.py || status=1
 
 mapfile -t sources < <(git ls-files -- "${SOURCE_DIRS[@]/%//*.cpp}" "${SOURCE_DIRS[@]/%//*.h}")
 log "clang-format: ${#sources[@]} files"

@@ -1,7 +1,7 @@
 // 主窗口: the start-up window with the seven pages of options.
 #include <string>
 
-#include "app/build_settings.h"
+#include "config/build_settings.h"
 #include "ui/descriptions.h"
 #include "ui/main_window_parts.h"
 

@@ -1,4 +1,3 @@
-#include "app/build_settings.h"
 #include "ui/description_builders.h"
 #include "ui/main_window_parts.h"
 

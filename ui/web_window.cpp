@@ -1,5 +1,5 @@
 // 网页端窗口: the web client, an embedded browser under an address row.
-#include "app/build_settings.h"
+#include "config/build_settings.h"
 #include "ui/description_builders.h"
 #include "ui/descriptions.h"
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "net/gbk.h"
+#include "ui/control_names.h"
 
 namespace qinglan::web {
 namespace {
@@ -10,15 +11,15 @@ namespace {
 using ui::kMainWindow;
 using ui::Property;
 
-constexpr std::string_view kCanvas = "画板1";
-constexpr std::string_view kLabel = "公告标签";
-constexpr std::string_view kTimer = "公告时钟";
+constexpr std::string_view kCanvas = ui::names::main_window::kBannerCanvas;
+constexpr std::string_view kLabel = ui::names::main_window::kBannerLabel;
+constexpr std::string_view kTimer = ui::names::main_window::kBannerTimer;
 constexpr std::string_view kCaptionPrefix = "公告：";
 constexpr std::int64_t kTickMilliseconds = 10;
 
 }  // namespace
 
-Banner::Banner(ui::WindowModel& model, FetchText fetch, std::string announcement_address)
+Banner::Banner(ui::WindowModel& model, net::FetchText fetch, std::string announcement_address)
     : model_(model), fetch_(std::move(fetch)), address_(std::move(announcement_address)) {}
 
 void Banner::bind(ui::HandlerTable& table) {

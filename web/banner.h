@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/build_settings.h"
+#include "net/fetch_text.h"
 #include "ui/handler_table.h"
 #include "ui/window_model.h"
-#include "web/fetch.h"
 #include "web/ui_thread_mailbox.h"
 
 namespace qinglan::web {
@@ -17,9 +16,7 @@ namespace qinglan::web {
 class Banner {
  public:
   // Made on the user-interface thread, destroyed before the model.
-  Banner(ui::WindowModel& model, FetchText fetch,
-         std::string announcement_address = std::string(settings::text_server) +
-                                            settings::announcement_path);
+  Banner(ui::WindowModel& model, net::FetchText fetch, std::string announcement_address);
 
   // ScrollAnnouncement.
   void bind(ui::HandlerTable& table);
@@ -39,7 +36,7 @@ class Banner {
 
  private:
   ui::WindowModel& model_;
-  FetchText fetch_;
+  net::FetchText fetch_;
   std::string address_;
   std::uint64_t generation_ = 0;  // user-interface thread only
   UiThreadMailbox mailbox_;       // last: goes first, dropping pending hand-overs

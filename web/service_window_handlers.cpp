@@ -6,6 +6,7 @@
 
 #include "binding/waits.h"
 #include "net/gbk.h"
+#include "ui/control_names.h"
 
 namespace qinglan::web {
 namespace {
@@ -51,8 +52,8 @@ std::int32_t ConnectPause::length_for(std::uint32_t drawn) {
   return 2000 + static_cast<std::int32_t>(drawn % 4001);
 }
 
-ServiceWindowHandlers::ServiceWindowHandlers(ui::WindowModel& model, app::SharedTexts& texts,
-                                             FetchText fetch, SystemBrowser& browser,
+ServiceWindowHandlers::ServiceWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts,
+                                             net::FetchText fetch, SystemBrowser& browser,
                                              ConnectPause pause, std::string text_server)
     : model_(model),
       texts_(texts),
@@ -81,7 +82,8 @@ void ServiceWindowHandlers::created() {
 }
 
 void ServiceWindowHandlers::connect() {
-  if (model_.text(kServiceWindow, "编辑框1", Property::Content).empty()) {
+  if (model_.text(kServiceWindow, ui::names::service_window::kAccountBox, Property::Content)
+          .empty()) {
     model_.messageBox("请输入您辅助的账号", ui::Buttons::Ok);
   } else {
     pause_.wait(ConnectPause::length_for(pause_.draw()));

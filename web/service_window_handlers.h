@@ -6,11 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "app/build_settings.h"
-#include "app/shared_texts.h"
+#include "config/shared_texts.h"
+#include "net/fetch_text.h"
 #include "ui/handler_table.h"
 #include "ui/window_model.h"
-#include "web/fetch.h"
 #include "web/system_browser.h"
 
 namespace qinglan::web {
@@ -29,9 +28,8 @@ struct ConnectPause {
 
 class ServiceWindowHandlers {
  public:
-  ServiceWindowHandlers(ui::WindowModel& model, app::SharedTexts& texts, FetchText fetch,
-                        SystemBrowser& browser, ConnectPause pause = ConnectPause::standard(),
-                        std::string text_server = settings::text_server);
+  ServiceWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts, net::FetchText fetch,
+                        SystemBrowser& browser, ConnectPause pause, std::string text_server);
 
   // ServiceCreated, ServiceConnect, ServiceOfficialSite and
   // OpenShopInSystemBrowser.
@@ -45,8 +43,8 @@ class ServiceWindowHandlers {
   void open_and_end(const std::string& address);
 
   ui::WindowModel& model_;
-  app::SharedTexts& texts_;
-  FetchText fetch_;
+  config::SharedTexts& texts_;
+  net::FetchText fetch_;
   SystemBrowser& browser_;
   ConnectPause pause_;
   std::string textServer_;

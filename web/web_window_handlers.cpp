@@ -1,6 +1,7 @@
 #include "web/web_window_handlers.h"
 
 #include "net/gbk.h"
+#include "ui/control_names.h"
 
 namespace qinglan::web {
 namespace {
@@ -9,7 +10,7 @@ using ui::Handler;
 using ui::kWebWindow;
 using ui::Property;
 
-constexpr std::string_view kBrowser = "超文本浏览框1";
+constexpr std::string_view kBrowser = ui::names::web_window::kBrowser;
 constexpr std::string_view kShopAddressFile = "/buy/qinglan.txt";
 // The browser fills the window's outer size less the address row and frame.
 constexpr int kBrowserWidthMargin = 14;
@@ -17,8 +18,8 @@ constexpr int kBrowserHeightMargin = 100;
 
 }  // namespace
 
-WebWindowHandlers::WebWindowHandlers(ui::WindowModel& model, app::SharedTexts& texts,
-                                     FetchText fetch, std::string text_server)
+WebWindowHandlers::WebWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts,
+                                     net::FetchText fetch, std::string text_server)
     : model_(model), texts_(texts), fetch_(std::move(fetch)), textServer_(std::move(text_server)) {}
 
 void WebWindowHandlers::bind(ui::HandlerTable& table) {
@@ -51,7 +52,7 @@ bool WebWindowHandlers::new_window_requested() {
 }
 
 void WebWindowHandlers::enter() {
-  navigate(model_.text(kWebWindow, "编辑框1", Property::Content));
+  navigate(model_.text(kWebWindow, ui::names::web_window::kAddressBox, Property::Content));
 }
 
 void WebWindowHandlers::open_official_site() {

@@ -4,18 +4,17 @@
 
 #include <string>
 
-#include "app/build_settings.h"
-#include "app/shared_texts.h"
+#include "config/shared_texts.h"
+#include "net/fetch_text.h"
 #include "ui/handler_table.h"
 #include "ui/window_model.h"
-#include "web/fetch.h"
 
 namespace qinglan::web {
 
 class WebWindowHandlers {
  public:
-  WebWindowHandlers(ui::WindowModel& model, app::SharedTexts& texts, FetchText fetch,
-                    std::string text_server = settings::text_server);
+  WebWindowHandlers(ui::WindowModel& model, config::SharedTexts& texts, net::FetchText fetch,
+                    std::string text_server);
 
   // WebCreated, WebSizeChanged, WebNewWindow, WebEnter, WebOfficialSite,
   // WebOpenService, WebOpenMain and OpenWebWindow.
@@ -33,8 +32,8 @@ class WebWindowHandlers {
   void navigate(const std::string& address);
 
   ui::WindowModel& model_;
-  app::SharedTexts& texts_;
-  FetchText fetch_;
+  config::SharedTexts& texts_;
+  net::FetchText fetch_;
   std::string textServer_;
 };
 

@@ -9,7 +9,8 @@
 #include <cstdio>
 
 #include "app/composition.h"
-#include "web/web_engine_setup.h"
+#include "ui/control_names.h"
+#include "ui/qt/web_engine_setup.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUTPUT_DIRECTORY [TEXT_SERVER]\n", argv[0]);
     return 2;
   }
-  qinglan::web::prepare_web_engine();
+  qinglan::ui::qt::prepareWebEngine();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -37,8 +38,8 @@ int main(int argc, char** argv) {
   program.start();
 
   QWidget* window = program.model().window(qinglan::ui::kMainWindow);
-  auto* tabs =
-      qobject_cast<QTabWidget*>(program.model().control(qinglan::ui::kMainWindow, "选择夹1"));
+  auto* tabs = qobject_cast<QTabWidget*>(
+      program.model().control(qinglan::ui::kMainWindow, qinglan::ui::names::main_window::kPages));
   if (!window || !tabs) return 1;
   for (int page = 0; page < tabs->count(); ++page) {
     tabs->setCurrentIndex(page);

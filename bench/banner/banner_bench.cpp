@@ -14,8 +14,8 @@
 #include "app/skin_library.h"
 #include "assets/assets.h"
 #include "ui/qt/qt_window_model.h"
+#include "ui/qt/web_engine_setup.h"
 #include "web/banner.h"
-#include "web/web_engine_setup.h"
 
 namespace {
 
@@ -25,27 +25,27 @@ constexpr int kSettleMs = 3000;  // the page's first load and the engine's start
 constexpr int kPhaseMs = 10000;
 constexpr double kGoalPercentOfCore = 1.0;
 
-double cpuSeconds() {
+double cpu_seconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void runEventsFor(int ms) {
+void run_events_for(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
 }
 
 // Percent of one core that handling events takes over one phase.
-double runPhase() {
-  const double before = cpuSeconds();
-  runEventsFor(kPhaseMs);
-  return (cpuSeconds() - before) * 100.0 / (kPhaseMs / 1000.0);
+double run_phase() {
+  const double before = cpu_seconds();
+  run_events_for(kPhaseMs);
+  return (cpu_seconds() - before) * 100.0 / (kPhaseMs / 1000.0);
 }
 
-void printCost(const char* what, double cost) {
+void print_cost(const char* what, double cost) {
   std::printf("banner: %-28s %6.2f %% of one core   goal <= %.0f %%   %s\n", what, cost,
               kGoalPercentOfCore, cost <= kGoalPercentOfCore ? "met" : "MISSED");
 }
@@ -53,12 +53,12 @@ void printCost(const char* what, double cost) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  web::prepare_web_engine();
+  ui::qt::prepareWebEngine();
   QApplication app(argc, argv);
 
   ui::HandlerTable table;
   ui::qt::QtWindowModel model(table, [](ui::Asset) { return std::span<const std::uint8_t>(); });
-  web::Banner banner(model, [](std::string_view) { return std::string(); });
+  web::Banner banner(model, [](std::string_view) { return std::string(); }, {});
   int ticks = 0;
   table.bind(ui::Handler::ScrollAnnouncement, [&] {
     ++ticks;
@@ -69,24 +69,24 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  runEventsFor(kSettleMs);
-  const double idle = runPhase();
+  run_events_for(kSettleMs);
+  const double idle = run_phase();
   banner.show_announcement("青岚辅助新版上线，欢迎各位玩家体验。");
-  const double scrolling = runPhase();
+  const double scrolling = run_phase();
   const int plainTicks = ticks;
 
   QTemporaryDir skinDirectory;
   app::Skin skin(skinDirectory.path().toStdString(), assets::asset(app::kSkinLibraryAsset),
                  app::apply_skin_to_application);
   skin.attach(app::kProgramSkin);
-  const double skinned = runPhase();
+  const double skinned = run_phase();
 
   std::printf("banner: 主窗口 idle                %6.2f %% of one core\n", idle);
   std::printf("banner: 主窗口 with banner         %6.2f %% of one core (%d ticks in %d s)\n",
               scrolling, plainTicks, kPhaseMs / 1000);
   std::printf("banner: the same with the skin     %6.2f %% of one core (%d ticks in %d s)\n",
               skinned, ticks - plainTicks, kPhaseMs / 1000);
-  printCost("scrolling costs", scrolling - idle);
-  printCost("scrolling costs with skin", skinned - idle);
+  print_cost("scrolling costs", scrolling - idle);
+  print_cost("scrolling costs with skin", skinned - idle);
   return 0;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "net/http.h"
-#include "tests/net/support/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
 

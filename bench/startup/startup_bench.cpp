@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/build_settings.h"
 #include "child_process.h"
+#include "config/build_settings.h"
 #include "window_watch.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <mpg123.h>
 
+#include "audio/mpeg_decoder.h"
 #include "fuzz/common/fuzz_input.h"
-#include "ui/audio/mpeg_decoder.h"
 
 namespace {
 

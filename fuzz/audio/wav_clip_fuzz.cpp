@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/wav_clip.h"
 #include "fuzz/common/fuzz_input.h"
-#include "ui/audio/wav_clip.h"
 
 namespace {
 

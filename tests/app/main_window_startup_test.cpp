@@ -6,21 +6,21 @@
 #include <filesystem>
 #include <string>
 
-#include "app/build_settings.h"
 #include "app/main_window_startup.h"
 #include "app/skin_library.h"
 #include "assets/assets.h"
+#include "config/build_settings.h"
 #include "net/gbk.h"
 #include "net/http.h"
-#include "tests/app/support/text_server.h"
 #include "tests/support/fake_window_model.h"
+#include "tests/support/page_server.h"
 #include "ui/descriptions.h"
 
 namespace fs = std::filesystem;
 using namespace qinglan;
 using app::MainWindowStartup;
 using qinglan::testing::FakeWindowModel;
-using qinglan::testing::TextServer;
+using qinglan::testing::PageServer;
 
 namespace {
 
@@ -69,7 +69,7 @@ class MainWindowStartupTest : public ::testing::Test {
   fs::path skinDirectory = make_temporary_directory();
   FakeWindowModel model;
   ui::HandlerTable handlers;
-  app::SharedTexts texts;
+  config::SharedTexts texts;
   app::Skin skin{skinDirectory, assets::asset(app::kSkinLibraryAsset),
                  [this](const app::SkinLook&) { model.log.emplace_back("skin"); }};
   std::unique_ptr<MainWindowStartup> startup;
@@ -79,7 +79,7 @@ TEST_F(MainWindowStartupTest, RunsTheStepsInOrderAndKeepsTheTextsAsFetched) {
   // GBK on the wire, with the line break a text file on the server ends in.
   const std::string official = "http://官网.example.com/首页\r\n";
   const std::string shop = "http://shop.example.com/buy?id=7";
-  TextServer server({{kOfficialPath, net::utf8_to_gbk(official)}, {kShopPath, shop}});
+  PageServer server({{kOfficialPath, net::utf8_to_gbk(official)}, {kShopPath, shop}});
   bindStartup(server.address());
 
   model.loadWindow(ui::kMainWindow, false);
@@ -96,7 +96,7 @@ TEST_F(MainWindowStartupTest, RunsTheStepsInOrderAndKeepsTheTextsAsFetched) {
       "hand over",
   };
   EXPECT_EQ(steps(), expected);
-  EXPECT_EQ(server.pathsAsked(), (std::vector<std::string>{kOfficialPath, kShopPath}));
+  EXPECT_EQ(server.paths_asked(), (std::vector<std::string>{kOfficialPath, kShopPath}));
   EXPECT_EQ(texts.version_text, "3.5");
   EXPECT_EQ(texts.official_site_address, official);
   EXPECT_EQ(texts.shop_address, shop);
@@ -120,7 +120,7 @@ TEST_F(MainWindowStartupTest, AnUnreachableServerStillCompletesStartUpSilently) 
 
 TEST_F(MainWindowStartupTest, AFailedSkinDoesNotStopTheHandler) {
   fs::remove_all(skinDirectory);  // nowhere to keep the skin library
-  TextServer server({{kOfficialPath, "http://a.example/"}, {kShopPath, "http://b.example/"}});
+  PageServer server({{kOfficialPath, "http://a.example/"}, {kShopPath, "http://b.example/"}});
   bindStartup(server.address());
 
   model.loadWindow(ui::kMainWindow, false);
@@ -132,20 +132,20 @@ TEST_F(MainWindowStartupTest, AFailedSkinDoesNotStopTheHandler) {
 }
 
 TEST_F(MainWindowStartupTest, OnlyANewlyCreatedWindowRepeatsTheSteps) {
-  TextServer server({{kOfficialPath, "http://a.example/"}, {kShopPath, "http://b.example/"}});
+  PageServer server({{kOfficialPath, "http://a.example/"}, {kShopPath, "http://b.example/"}});
   bindStartup(server.address());
 
   model.loadWindow(ui::kMainWindow, false);
   const auto firstRun = steps();
   model.loadWindow(ui::kMainWindow, false);  // still open: brought to the front only
   EXPECT_EQ(steps(), firstRun);
-  EXPECT_EQ(server.timesAsked(kOfficialPath), 1);
+  EXPECT_EQ(server.times_asked(kOfficialPath), 1);
 
   close(ui::kMainWindow);
   model.loadWindow(ui::kMainWindow, false);
 
-  EXPECT_EQ(server.timesAsked(kOfficialPath), 2);
-  EXPECT_EQ(server.timesAsked(kShopPath), 2);
+  EXPECT_EQ(server.times_asked(kOfficialPath), 2);
+  EXPECT_EQ(server.times_asked(kShopPath), 2);
   auto all = steps();
   ASSERT_EQ(all.size(), 2 * firstRun.size());
   EXPECT_TRUE(std::equal(firstRun.begin(), firstRun.end(), all.begin() + firstRun.size()));

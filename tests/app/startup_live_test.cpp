@@ -3,21 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 #include <filesystem>
 
-#include "app/build_settings.h"
 #include "app/composition.h"
 #include "app/main_window_startup.h"
 #include "app/skin_library.h"
 #include "app/skin_table.h"
 #include "assets/assets.h"
+#include "config/build_settings.h"
 #include "net/gbk.h"
 #include "net/http.h"
-#include "tests/app/support/text_server.h"
+#include "tests/support/page_server.h"
 
 namespace fs = std::filesystem;
 using namespace qinglan;
@@ -27,15 +27,6 @@ namespace {
 const std::string kOfficialPath = "/buy/qinglanguanwang.txt";
 const std::string kShopPath = "/buy/qinglan.txt";
 
-bool wait_until(const std::function<bool()>& done, int limitMs = 10000) {
-  QDeadlineTimer deadline(limitMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 struct ProgramEnded {};
 
 class StartupLive : public ::testing::Test {
@@ -43,10 +34,10 @@ class StartupLive : public ::testing::Test {
   StartupLive() {
     std::string pattern = (fs::temp_directory_path() / "startup-live-XXXXXX").string();
     skinDirectory = ::mkdtemp(pattern.data());
-    server.setBody(kOfficialPath, server.address() + "/site.html");
-    server.setBody(kShopPath, server.address() + "/shop.html");
-    server.setBody("/site.html", "<html><body>site</body></html>");
-    server.setBody(settings::announcement_path, net::utf8_to_gbk("今晚维护"));
+    server.set(kOfficialPath, server.address() + "/site.html");
+    server.set(kShopPath, server.address() + "/shop.html");
+    server.set("/site.html", "<html><body>site</body></html>");
+    server.set(settings::announcement_path, net::utf8_to_gbk("今晚维护"));
   }
   ~StartupLive() override {
     for (QWidget* window : QApplication::topLevelWidgets()) window->close();
@@ -59,10 +50,10 @@ class StartupLive : public ::testing::Test {
               messages.emplace_back(text);
               return ui::kOk;
             },
-            [](std::span<const std::uint8_t>) {}, [] { throw ProgramEnded{}; }};
+            [] { throw ProgramEnded{}; }};
   }
 
-  qinglan::testing::TextServer server{{}};
+  qinglan::testing::PageServer server;
   fs::path skinDirectory;
   std::vector<std::string> messages;
 };
@@ -91,9 +82,11 @@ TEST_F(StartupLive, TheProgramComesUpSkinnedWithItsTextsAndAnnouncement) {
   EXPECT_FALSE(window->windowIcon().isNull());
   EXPECT_TRUE(window->windowIcon().availableSizes().contains(QSize(48, 48)));
 
-  EXPECT_TRUE(wait_until([&] {
-    return model.text(ui::kMainWindow, "公告标签", ui::Property::Caption) == "公告：今晚维护";
-  }));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return model.text(ui::kMainWindow, "公告标签", ui::Property::Caption) == "公告：今晚维护";
+      },
+      10000));
   EXPECT_TRUE(messages.empty());
 }
 
@@ -101,15 +94,16 @@ TEST_F(StartupLive, OnlyAFreshMainWindowRunsStartUpAgain) {
   app::Program program({server.address(), skinDirectory, quietSeams()});
   program.start();
   program.start();  // open already: only brought to the front
-  EXPECT_EQ(server.timesAsked(kOfficialPath), 1);
-  EXPECT_EQ(server.timesAsked(kShopPath), 1);
+  EXPECT_EQ(server.times_asked(kOfficialPath), 1);
+  EXPECT_EQ(server.times_asked(kShopPath), 1);
 
   program.model().window(ui::kMainWindow)->close();
-  ASSERT_TRUE(wait_until([&] { return program.model().window(ui::kMainWindow) == nullptr; }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return program.model().window(ui::kMainWindow) == nullptr; }, 10000));
   program.start();
 
-  EXPECT_EQ(server.timesAsked(kOfficialPath), 2);
-  EXPECT_EQ(server.timesAsked(kShopPath), 2);
+  EXPECT_EQ(server.times_asked(kOfficialPath), 2);
+  EXPECT_EQ(server.times_asked(kShopPath), 2);
   EXPECT_EQ(program.model().text(ui::kMainWindow, ui::kSelf, ui::Property::Caption),
             "青岚辅助3.5   官网-" + server.address() + "/site.html");
   EXPECT_EQ(program.model().text(ui::kMainWindow, "标_软件版本1", ui::Property::Caption),
@@ -121,7 +115,7 @@ TEST_F(StartupLive, TheFirstPageBrowserGoesFromItsDesignAddressToTheOfficialSite
   ui::HandlerTable handlers;
   ui::qt::QtWindowModel model(
       handlers, [](ui::Asset) { return std::span<const std::uint8_t>(); }, quietSeams());
-  app::SharedTexts texts;
+  config::SharedTexts texts;
   app::Skin skin(skinDirectory, assets::asset(app::kSkinLibraryAsset), [](const app::SkinLook&) {});
   app::MainWindowStartup startup(model, texts, skin, net::fetch_text, {}, server.address());
   QUrl atCreation;
@@ -135,7 +129,7 @@ TEST_F(StartupLive, TheFirstPageBrowserGoesFromItsDesignAddressToTheOfficialSite
   EXPECT_EQ(atCreation, QUrl(settings::main_browser_design_address));
   const QUrl official(QString::fromStdString(server.address() + "/site.html"));
   EXPECT_EQ(main_browser(model)->page()->requestedUrl(), official);
-  EXPECT_TRUE(wait_until([&] { return main_browser(model)->url() == official; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return main_browser(model)->url() == official; }, 10000));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/audio/mpeg_decoder.h"
+#include "audio/mpeg_decoder.h"
 
 namespace qinglan::audio {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "ui/audio/mpeg_decoder.h"
-#include "ui/audio/wav_clip.h"
+#include "audio/mpeg_decoder.h"
+#include "audio/wav_clip.h"
 
 namespace qinglan::audio {
 namespace {

@@ -1,11 +1,11 @@
-#include "ui/audio/qt_audio_output.h"
+#include "audio/qt_audio_output.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include "assets/assets.h"
-#include "ui/audio/mpeg_decoder.h"
+#include "audio/mpeg_decoder.h"
 
 namespace qinglan::audio {
 namespace {
@@ -18,14 +18,14 @@ TEST(QtAudioOutput, OverlappingPlaybacksAllEndAndAreCleanedUp) {
   auto shared = std::make_shared<const Pcm>(std::move(*pcm));
   QtAudioOutput output;
   for (int i = 0; i < 4; ++i) output.start(shared);
-  EXPECT_LE(output.playbacksUnderWay(), 4);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return output.playbacksUnderWay() == 0; }, 5000));
+  EXPECT_LE(output.playbacks_under_way(), 4);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return output.playbacks_under_way() == 0; }, 5000));
 }
 
 TEST(QtAudioOutput, NothingToPlayStartsNothing) {
   QtAudioOutput output;
   output.start(nullptr);
-  EXPECT_EQ(output.playbacksUnderWay(), 0);
+  EXPECT_EQ(output.playbacks_under_way(), 0);
 }
 
 }  // namespace

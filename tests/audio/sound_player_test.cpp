@@ -1,4 +1,4 @@
-#include "ui/audio/sound_player.h"
+#include "audio/sound_player.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(SoundPlayer, EveryPlayStartsAnotherPlaybackOfOneDecodedClip) {
   PlayerWithCounter p;
   for (int i = 0; i < 3; ++i) p.player->play(assets::asset("notice.wav"));
   EXPECT_EQ(p.counter->started, 3);
-  EXPECT_EQ(p.player->decodedClips(), 1u);
+  EXPECT_EQ(p.player->decoded_clips(), 1u);
   ASSERT_TRUE(p.counter->last);
   EXPECT_NEAR(p.counter->last->seconds(), 1.0, 0.1);
 }
@@ -59,8 +59,8 @@ TEST(SoundPlayer, SoundButtonLeavesFourOverlappingPlaybacks) {
   ui::HandlerTable handlers;
   commands.bind(handlers);
   handlers.dispatch(ui::Handler::PlayNoticeFourTimes);
-  EXPECT_EQ(p.player->output().playbacksUnderWay(), 4);
-  EXPECT_EQ(p.player->decodedClips(), 1u);
+  EXPECT_EQ(p.player->output().playbacks_under_way(), 4);
+  EXPECT_EQ(p.player->decoded_clips(), 1u);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 
 #include "net/http.h"
 #include "net/transfer.h"
-#include "tests/net/support/loopback_server.h"
-#include "tests/net/support/sessions.h"
 #include "tests/net/support/tls_handshake.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/sessions.h"
 
 namespace qinglan::net {
 namespace {

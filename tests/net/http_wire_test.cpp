@@ -8,8 +8,8 @@
 
 #include "net/header_text.h"
 #include "net/http.h"
-#include "tests/net/support/loopback_server.h"
-#include "tests/net/support/sessions.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/sessions.h"
 
 namespace qinglan::net {
 namespace {

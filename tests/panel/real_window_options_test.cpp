@@ -58,7 +58,7 @@ class RealWindowOptions : public ::testing::Test {
                                  boxes.emplace_back(text);
                                  return ui::kOk;
                                },
-                               [](std::span<const std::uint8_t>) {}, [] { std::abort(); }}};
+                               [] { std::abort(); }}};
   std::unique_ptr<PanelCommands> panel;
 };
 
@@ -93,8 +93,6 @@ TEST_F(RealWindowOptions, OptionsSetOnTheWidgetsComeBackAfterSaveAndReopen) {
 
 TEST_F(RealWindowOptions, ChatListComesBack) {
   open();
-  if (model.read(kMainWindow, "列表框1", ui::Property::Items) == ui::Value{})
-    GTEST_SKIP() << "the Qt model does not read list items yet";
   w<QLineEdit>("喊话内容")->setText("喊话一");
   w<QPushButton>("按钮6")->click();
   w<QPushButton>("按钮6")->click();

@@ -1,5 +1,9 @@
 #include "tests/support/fake_window_model.h"
 
+#include <gtest/gtest.h>
+
+#include "ui/descriptions.h"
+
 namespace qinglan::testing {
 
 const char* propertyName(ui::Property p) {
@@ -52,7 +56,24 @@ std::string describe(const ui::Value& v) {
   return "(empty)";
 }
 
+namespace {
+
+// A handler that names a window or control its description does not have
+// would reach nothing in the real program: the test fails where it happens.
+void expect_described(std::string_view window, std::string_view control) {
+  const ui::WindowDesc* desc = ui::findWindowDescription(window);
+  if (!desc) {
+    ADD_FAILURE() << "no window named \"" << window << "\"";
+    return;
+  }
+  if (!control.empty() && !desc->find(control))
+    ADD_FAILURE() << "window " << window << " has no control named \"" << control << "\"";
+}
+
+}  // namespace
+
 bool FakeWindowModel::loadWindow(std::string_view window, bool modal) {
+  expect_described(window, ui::kSelf);
   log.push_back("load " + std::string(window) + (modal ? " modal" : ""));
   bool fresh = openWindows.insert(std::string(window)).second;
   if (fresh && onCreate) onCreate(window);
@@ -60,6 +81,7 @@ bool FakeWindowModel::loadWindow(std::string_view window, bool modal) {
 }
 
 ui::Value FakeWindowModel::read(std::string_view window, std::string_view control, ui::Property p) {
+  expect_described(window, control);
   if (p == ui::Property::Items) {
     auto list = listItems.find({std::string(window), std::string(control)});
     if (list == listItems.end()) return ui::Value{};
@@ -73,6 +95,7 @@ ui::Value FakeWindowModel::read(std::string_view window, std::string_view contro
 
 void FakeWindowModel::write(std::string_view window, std::string_view control, ui::Property p,
                             const ui::Value& v) {
+  expect_described(window, control);
   log.push_back("write " + std::string(window) + "/" + std::string(control) + " " +
                 propertyName(p) + "=" + describe(v));
   props[{std::string(window), std::string(control), p}] = v;
@@ -80,6 +103,7 @@ void FakeWindowModel::write(std::string_view window, std::string_view control, u
 
 void FakeWindowModel::setStatusText(std::string_view window, std::string_view statusBar, int part,
                                     std::string_view text) {
+  expect_described(window, statusBar);
   log.push_back("status " + std::string(window) + "/" + std::string(statusBar) + " " +
                 std::to_string(part) + " " + std::string(text));
   statusParts[{std::string(window), std::string(statusBar)}][part] = std::string(text);
@@ -102,19 +126,22 @@ void FakeWindowModel::playSound(std::span<const std::uint8_t>) {
 
 void FakeWindowModel::addListItem(std::string_view window, std::string_view listBox,
                                   std::string_view text) {
+  expect_described(window, listBox);
   log.push_back("addItem " + std::string(window) + "/" + std::string(listBox) + " " +
                 std::string(text));
   listItems[{std::string(window), std::string(listBox)}].push_back(std::string(text));
 }
 
 void FakeWindowModel::deleteListItem(std::string_view window, std::string_view listBox, int index) {
+  expect_described(window, listBox);
   log.push_back("deleteItem " + std::string(window) + "/" + std::string(listBox) + " " +
                 std::to_string(index));
   auto& items = listItems[{std::string(window), std::string(listBox)}];
   if (index >= 0 && index < static_cast<int>(items.size())) items.erase(items.begin() + index);
 }
 
-ui::NativeHandle FakeWindowModel::nativeHandle(std::string_view, std::string_view) {
+ui::NativeHandle FakeWindowModel::nativeHandle(std::string_view window, std::string_view control) {
+  expect_described(window, control);
   return 0x1234;
 }
 
@@ -123,7 +150,9 @@ void FakeWindowModel::endProgram() {
   throw ProgramEnded();
 }
 
-int FakeWindowModel::textHeight(std::string_view, std::string_view, std::string_view) {
+int FakeWindowModel::textHeight(std::string_view window, std::string_view canvas,
+                                std::string_view) {
+  expect_described(window, canvas);
   return textHeightValue;
 }
 

@@ -1,6 +1,7 @@
 // A recording window model for handler tests: properties live in a map, every
 // operation is logged as a line of text, and message boxes are answered from
-// a queue without showing anything.
+// a queue without showing anything. A window or control name that the
+// window's description does not have fails the running test.
 #pragma once
 
 #include <deque>

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <vector>
 
-#include "web/web_engine_setup.h"
+#include "ui/qt/web_engine_setup.h"
 
 int main(int argc, char** argv) {
   // The browser engine is set up as the program sets it up, before the
   // application object exists.
-  qinglan::web::prepare_web_engine();
+  qinglan::ui::qt::prepareWebEngine();
 
   // Tests talk only to servers they start on this machine: host names other
   // than the loopback ones never resolve, so no lookup leaves the machine.

@@ -73,7 +73,7 @@ TEST_F(BannerDrawing, LabelOnTheCanvasFollowsEveryChangeOfItsLook) {
 
 TEST_F(BannerDrawing, WindowWithABrowserKeepsARasterSurface) {
   QWidget* window = model.window(kMainWindow);
-  ASSERT_TRUE(waitUntil([&] { return window->windowHandle() && window->isVisible(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowHandle() && window->isVisible(); }, 3000));
   EXPECT_EQ(window->windowHandle()->surfaceType(), QSurface::RasterSurface);
 }
 

@@ -25,7 +25,7 @@ class Browser : public ModelTest {
   void runScript(const QString& script) {
     bool done = false;
     view->page()->runJavaScript(script, [&](const QVariant&) { done = true; });
-    ASSERT_TRUE(waitUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
   }
 
   BrowserControl* view = nullptr;
@@ -40,7 +40,7 @@ TEST_F(Browser, RefusedNewWindowLeavesTheAddressInStatusTextAndOpensNothing) {
   ASSERT_TRUE(showHtml(QStringLiteral("<p>page</p>")));
   const std::string before = model.text(kWebWindow, "超文本浏览框1", Property::Address);
   runScript(QStringLiteral("window.open('http://127.0.0.1:9/popup.html')"));
-  EXPECT_TRUE(waitUntil([&] { return !statusSeen.empty(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !statusSeen.empty(); }, 5000));
   EXPECT_EQ(statusSeen, "http://127.0.0.1:9/popup.html");
   EXPECT_EQ(model.text(kWebWindow, "超文本浏览框1", Property::StatusText), statusSeen);
   EXPECT_EQ(model.text(kWebWindow, "超文本浏览框1", Property::Address), before);
@@ -56,14 +56,14 @@ TEST_F(Browser, ScriptDialogsAreAnsweredSilently) {
                                 answer = v;
                                 done = true;
                               });
-  ASSERT_TRUE(waitUntil([&] { return done; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
   EXPECT_EQ(answer.toList(), (QVariantList{false, QVariant()}));
 }
 
 TEST_F(Browser, AddressWritesNavigateAndReadsFollowTheCommittedPage) {
   const std::string target = "data:text/html,next";
   model.setText(kWebWindow, "超文本浏览框1", Property::Address, target);
-  EXPECT_TRUE(waitUntil(
+  EXPECT_TRUE(QTest::qWaitFor(
       [&] { return model.text(kWebWindow, "超文本浏览框1", Property::Address) == target; }, 20000));
   model.setNumber(kWebWindow, "超文本浏览框1", Property::Width, 700);
   model.setNumber(kWebWindow, "超文本浏览框1", Property::Height, 500);

@@ -32,7 +32,7 @@ class BrowserKeys : public ModelTest {
 
   void focusPage() {
     view->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return view->focusProxy() && view->focusProxy()->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->focusProxy() && view->focusProxy()->hasFocus(); }));
   }
 
   QVariant evaluate(const QString& script) {
@@ -42,7 +42,7 @@ class BrowserKeys : public ModelTest {
       result = v;
       done = true;
     });
-    EXPECT_TRUE(waitUntil([&] { return done; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
     return result;
   }
 
@@ -88,10 +88,10 @@ TEST_F(BrowserKeys, AltLeftAndAltRightGoBackAndForward) {
   ASSERT_TRUE(go(second));
   focusPage();
   press(Qt::Key_Left, Qt::AltModifier);
-  EXPECT_TRUE(waitUntil([&] { return address_() == first; }, 20000)) << address_();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return address_() == first; }, 20000)) << address_();
   focusPage();
   press(Qt::Key_Right, Qt::AltModifier);
-  EXPECT_TRUE(waitUntil([&] { return address_() == second; }, 20000)) << address_();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return address_() == second; }, 20000)) << address_();
 }
 
 TEST_F(BrowserKeys, F5ReloadsThePage) {

@@ -95,7 +95,7 @@ TEST_F(Controls, TimerTicksWhileItsIntervalIsAboveZero) {
   count(Handler::ScrollAnnouncement);
   model.setNumber(kMainWindow, "公告时钟", Property::Interval, 10);
   EXPECT_EQ(model.number(kMainWindow, "公告时钟", Property::Interval), 10);
-  EXPECT_TRUE(waitUntil([&] { return runs[Handler::ScrollAnnouncement] >= 3; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return runs[Handler::ScrollAnnouncement] >= 3; }, 3000));
   model.setNumber(kMainWindow, "公告时钟", Property::Interval, 0);
   EXPECT_EQ(model.number(kMainWindow, "公告时钟", Property::Interval), 0);
   const int stoppedAt = runs[Handler::ScrollAnnouncement];

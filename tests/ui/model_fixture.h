@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QWidget>
 #include <map>
 #include <string>
@@ -15,17 +15,6 @@
 #include "ui/qt/qt_window_model.h"
 
 namespace qinglan::ui::qt::testing {
-
-// Dispatches events until the condition holds or the time is up.
-template <typename Condition>
-bool waitUntil(Condition condition, int timeoutMs = 3000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 // Makes the tab pages that hold the control current, so that it is shown.
 inline void showPagesHolding(QWidget* control) {
@@ -43,7 +32,6 @@ class ModelTest : public ::testing::Test {
           boxes.push_back({std::string(text), buttons});
           return boxAnswer;
         },
-        [this](std::span<const std::uint8_t> clip) { soundSizes.push_back(clip.size()); },
         [] { throw ProgramEnded{}; },
     });
   }
@@ -80,11 +68,14 @@ class ModelTest : public ::testing::Test {
   std::vector<std::size_t> soundSizes;
   int boxAnswer = kOk;
   std::vector<std::uint8_t> crosshair;
-  QtWindowModel model{handlers, [this](Asset a) {
-                        return a == Asset::CrosshairCursor
-                                   ? std::span<const std::uint8_t>(crosshair)
-                                   : std::span<const std::uint8_t>();
-                      }};
+  QtWindowModel model{
+      handlers,
+      [this](Asset a) {
+        return a == Asset::CrosshairCursor ? std::span<const std::uint8_t>(crosshair)
+                                           : std::span<const std::uint8_t>();
+      },
+      {},
+      [this](std::span<const std::uint8_t> clip) { soundSizes.push_back(clip.size()); }};
 };
 
 }  // namespace qinglan::ui::qt::testing

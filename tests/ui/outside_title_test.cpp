@@ -20,7 +20,7 @@ class OutsideTitle : public ModelTest {
   std::string caption() { return model.text(kMainWindow, kSelf, Property::Caption); }
 
   bool captionBecomes(const std::string& expected) {
-    return waitUntil([&] { return caption() == expected; });
+    return QTest::qWaitFor([&] { return caption() == expected; });
   }
 
   unsigned long handle = 0;

@@ -99,7 +99,7 @@ TEST_F(WindowLifecycle, EscapeInAnOpenDropDownClosesOnlyTheList) {
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
     QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
     QTest::qWait(50);
     EXPECT_EQ(model.window(kMainWindow), &main);
   }
@@ -233,13 +233,13 @@ TEST_F(WindowLifecycle, BackgroundThreadAccessRunsOnTheUserInterfaceThread) {
     QMetaObject::invokeMethod(
         qApp, [&] { done = true; }, Qt::QueuedConnection);
   });
-  EXPECT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 3000));
   worker.join();
   EXPECT_EQ(readBack, Value(std::string("公告：你好")));
   EXPECT_EQ(model.control(kMainWindow, "公告标签")->x(), 100);
 }
 
-TEST_F(WindowLifecycle, MessageBoxSoundAndExitGoThroughTheSeams) {
+TEST_F(WindowLifecycle, MessageBoxSoundAndExitGoWhereTheModelWasToldToSendThem) {
   boxAnswer = kCancel;
   EXPECT_EQ(model.messageBox("保存成功", Buttons::OkCancel), kCancel);
   ASSERT_EQ(boxes.size(), 1u);

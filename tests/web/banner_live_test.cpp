@@ -3,22 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 #include <atomic>
 #include <thread>
 
+#include "config/build_settings.h"
 #include "net/http.h"
+#include "tests/support/page_server.h"
 #include "tests/web/live_support.h"
-#include "tests/web/page_server.h"
 #include "ui/qt/qt_window_model.h"
 #include "web/banner.h"
 
 namespace qinglan::web {
 namespace {
 
+using qinglan::testing::PageServer;
 using testing::LoopbackOnly;
-using testing::PageServer;
-using testing::waitUntil;
 using ui::kMainWindow;
 using ui::Property;
 
@@ -31,7 +32,8 @@ class BannerLiveTest : public ::testing::Test {
   }
   ~BannerLiveTest() override {
     if (auto* w = model.window(kMainWindow)) w->close();
-    waitUntil([&] { return !model.window(kMainWindow); }, 5000);
+    // Waits a while for the window to go; it checks nothing.
+    static_cast<void>(QTest::qWaitFor([&] { return !model.window(kMainWindow); }, 5000));
   }
 
   std::int64_t label(Property p) { return model.number(kMainWindow, "公告标签", p); }
@@ -44,7 +46,7 @@ class BannerLiveTest : public ::testing::Test {
   }
 
   PageServer server{{{settings::announcement_path, {"text/plain", "\xD0\xC2\xB0\xE6"}}}};
-  std::string announcementAddress = server.base() + settings::announcement_path;
+  std::string announcementAddress = server.address() + settings::announcement_path;
   ui::HandlerTable table;
   ui::qt::QtWindowModel model{table, [](ui::Asset) { return std::span<const std::uint8_t>(); },
                               ui::qt::Seams{}};
@@ -56,20 +58,20 @@ TEST_F(BannerLiveTest, WithoutAnAnnouncementNothingMoves) {
   ASSERT_TRUE(model.loadWindow(kMainWindow, false));
   EXPECT_EQ(model.text(kMainWindow, "公告标签", Property::Caption), "");
   EXPECT_EQ(model.number(kMainWindow, "公告时钟", Property::Interval), 0);
-  waitUntil([] { return false; }, 100);
+  QTest::qWait(100);
   EXPECT_EQ(label(Property::Left), 176);
 }
 
 TEST_F(BannerLiveTest, FetchedAnnouncementScrollsAfterMainWindowIsCreated) {
   ASSERT_TRUE(model.loadWindow(kMainWindow, false));
-  ASSERT_TRUE(waitUntil(
+  ASSERT_TRUE(QTest::qWaitFor(
       [&] { return model.text(kMainWindow, "公告标签", Property::Caption) == "公告：新版"; },
       5000));
-  EXPECT_EQ(server.requestsFor(settings::announcement_path), 1);
+  EXPECT_EQ(server.times_asked(settings::announcement_path), 1);
   EXPECT_EQ(label(Property::Width), expectedWidth(10));
   EXPECT_EQ(model.number(kMainWindow, "公告时钟", Property::Interval), 10);
   // The timer moves it on its own.
-  EXPECT_TRUE(waitUntil([&] { return label(Property::Left) < 380; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return label(Property::Left) < 380; }, 5000));
 }
 
 TEST_F(BannerLiveTest, OneCycleWithTheRealFont) {
@@ -102,7 +104,7 @@ TEST_F(BannerLiveTest, ShowFromABackgroundThreadReachesTheControls) {
     banner.show_announcement("线程");
     done = true;
   });
-  const bool finished = waitUntil([&] { return done.load(); }, 5000);
+  const bool finished = QTest::qWaitFor([&] { return done.load(); }, 5000);
   worker.join();
   ASSERT_TRUE(finished);
   EXPECT_EQ(model.text(kMainWindow, "公告标签", Property::Caption), "公告：线程");
@@ -113,9 +115,11 @@ TEST_F(BannerLiveTest, ShowFromABackgroundThreadReachesTheControls) {
 TEST_F(BannerLiveTest, MainWindowClosedBeforeTheAnswerArrivesIsHarmless) {
   ASSERT_TRUE(model.loadWindow(kMainWindow, false));
   model.window(kMainWindow)->close();
-  ASSERT_TRUE(waitUntil([&] { return !model.window(kMainWindow); }, 5000));
-  waitUntil([&] { return server.requestsFor(settings::announcement_path) == 1; }, 5000);
-  waitUntil([] { return false; }, 200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model.window(kMainWindow); }, 5000));
+  // Whether the request went out before the window closed does not matter here.
+  static_cast<void>(
+      QTest::qWaitFor([&] { return server.times_asked(settings::announcement_path) == 1; }, 5000));
+  QTest::qWait(200);
   EXPECT_EQ(model.window(kMainWindow), nullptr);
 }
 

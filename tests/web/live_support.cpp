@@ -1,13 +1,10 @@
 #include "tests/web/live_support.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWebEngineProfile>
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
-#include "web/web_engine_setup.h"
+#include "ui/qt/web_engine_setup.h"
 
 namespace qinglan::web::testing {
 namespace {
@@ -15,7 +12,7 @@ namespace {
 // Before the test main makes the application: the engine wants shared GL
 // contexts, and as root it needs its sandbox off.
 const bool engineReady = [] {
-  prepare_web_engine();
+  ui::qt::prepareWebEngine();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   return true;
 }();
@@ -40,16 +37,6 @@ void LoopbackOnly::interceptRequest(QWebEngineUrlRequestInfo& info) {
 bool LoopbackOnly::requested(const QUrl& url) const {
   std::lock_guard lock(mutex_);
   return std::find(requested_.begin(), requested_.end(), url) != requested_.end();
-}
-
-bool waitUntil(const std::function<bool()>& done, int limitMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
 }
 
 }  // namespace qinglan::web::testing

@@ -23,7 +23,4 @@ class LoopbackOnly : public QWebEngineUrlRequestInterceptor {
   std::vector<QUrl> requested_;
 };
 
-// Keeps handling events until `done` holds or the time is up.
-bool waitUntil(const std::function<bool()>& done, int limitMs = 20000);
-
 }  // namespace qinglan::web::testing

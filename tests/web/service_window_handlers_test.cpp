@@ -30,7 +30,7 @@ class ServiceWindowHandlersTest : public ::testing::Test {
   }
 
   FakeWindowModel model;
-  app::SharedTexts texts;
+  config::SharedTexts texts;
   RecordingBrowser browser{&model};
   std::string served = "http://service.test/ayqj";
   std::deque<std::uint32_t> draws{0};

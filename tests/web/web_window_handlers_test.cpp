@@ -24,7 +24,7 @@ class WebWindowHandlersTest : public ::testing::Test {
   std::string address() { return model.text(ui::kWebWindow, kBrowser, Property::Address); }
 
   FakeWindowModel model;
-  app::SharedTexts texts;
+  config::SharedTexts texts;
   std::vector<std::string> fetched;
   std::string served;  // GBK body the fake server answers with
   WebWindowHandlers handlers{model, texts,

@@ -9,10 +9,10 @@
 #include <QWebEngineView>
 #include <stdexcept>
 
-#include "app/build_settings.h"
+#include "config/build_settings.h"
 #include "net/http.h"
+#include "tests/support/page_server.h"
 #include "tests/web/live_support.h"
-#include "tests/web/page_server.h"
 #include "tests/web/recording_browser.h"
 #include "ui/qt/qt_window_model.h"
 #include "web/service_window_handlers.h"
@@ -21,9 +21,8 @@
 namespace qinglan::web {
 namespace {
 
+using qinglan::testing::PageServer;
 using testing::LoopbackOnly;
-using testing::PageServer;
-using testing::waitUntil;
 using ui::kMainWindow;
 using ui::kServiceWindow;
 using ui::kWebWindow;
@@ -41,14 +40,16 @@ class WebWindowsLiveTest : public ::testing::Test {
  protected:
   WebWindowsLiveTest() {
     interceptor();
-    texts.official_site_address = server.base() + "/official.html";
+    texts.official_site_address = server.address() + "/official.html";
     webHandlers.bind(table);
     serviceHandlers.bind(table);
   }
   ~WebWindowsLiveTest() override {
     for (auto name : {kServiceWindow, kWebWindow, kMainWindow})
       if (auto* w = model.window(name)) w->close();
-    waitUntil([&] { return !model.window(kWebWindow) && !model.window(kMainWindow); }, 5000);
+    // Waits a while for the windows to go; it checks nothing.
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return !model.window(kWebWindow) && !model.window(kMainWindow); }, 5000));
   }
 
   static LoopbackOnly& interceptor() { return LoopbackOnly::install(); }
@@ -58,9 +59,9 @@ class WebWindowsLiveTest : public ::testing::Test {
   }
   // Waits until the browser shows `path` of the test server, fully loaded.
   bool showsPage(const std::string& path) {
-    const QUrl wanted(QString::fromStdString(server.base() + path));
+    const QUrl wanted(QString::fromStdString(server.address() + path));
     QSignalSpy finished(view(), &QWebEngineView::loadFinished);
-    return waitUntil([&] { return view()->url() == wanted && !finished.isEmpty(); }) ||
+    return QTest::qWaitFor([&] { return view()->url() == wanted && !finished.isEmpty(); }, 20000) ||
            (view()->url() == wanted && finished.wait(20000));
   }
   void runScript(const QString& script) { view()->page()->runJavaScript(script); }
@@ -75,29 +76,28 @@ class WebWindowsLiveTest : public ::testing::Test {
                      {"/opened.html", {"text/html", "<html><body>opened</body></html>"}},
                      {"/buy/qinglan.txt", {"text/plain", "http://\xC9\xCC\xB3\xC7.test/"}},
                      {"/buy/ayqj.txt", {"text/plain", "http://\xBF\xCD\xB7\xFE.test/"}}}};
-  app::SharedTexts texts;
+  config::SharedTexts texts;
   ui::HandlerTable table;
   std::vector<std::string> messages;
-  ui::qt::QtWindowModel model{
-      table, [](ui::Asset) { return std::span<const std::uint8_t>(); },
-      ui::qt::Seams{[this](std::string_view text, ui::Buttons) {
-                      messages.emplace_back(text);
-                      return ui::kOk;
-                    },
-                    [](std::span<const std::uint8_t>) {}, [] { throw EndedProgram(); }}};
+  ui::qt::QtWindowModel model{table, [](ui::Asset) { return std::span<const std::uint8_t>(); },
+                              ui::qt::Seams{[this](std::string_view text, ui::Buttons) {
+                                              messages.emplace_back(text);
+                                              return ui::kOk;
+                                            },
+                                            [] { throw EndedProgram(); }}};
   testing::RecordingBrowser browser;
-  WebWindowHandlers webHandlers{model, texts, net::fetch_text, server.base()};
+  WebWindowHandlers webHandlers{model, texts, net::fetch_text, server.address()};
   ServiceWindowHandlers serviceHandlers{model,
                                         texts,
                                         net::fetch_text,
                                         browser,
                                         ConnectPause{[] { return 0u; }, [](std::int32_t) {}},
-                                        server.base()};
+                                        server.address()};
 };
 
 TEST_F(WebWindowsLiveTest, CreatedNavigatesToOfficialSiteAndFetchesShopAddress) {
   ASSERT_TRUE(model.loadWindow(kWebWindow, false));
-  EXPECT_EQ(server.requestsFor("/buy/qinglan.txt"), 1);
+  EXPECT_EQ(server.times_asked("/buy/qinglan.txt"), 1);
   EXPECT_EQ(texts.shop_address, "http://商城.test/");
   EXPECT_EQ(model.number(kWebWindow, "超文本浏览框1", Property::Width), 1010);
   EXPECT_EQ(model.number(kWebWindow, "超文本浏览框1", Property::Height), 668);
@@ -111,7 +111,7 @@ TEST_F(WebWindowsLiveTest, LoadingAgainWhileOpenNeitherNavigatesNorFetches) {
   ASSERT_TRUE(showsPage("/official.html"));
   texts.shop_address = "kept";
   ASSERT_TRUE(model.loadWindow(kWebWindow, false));
-  EXPECT_EQ(server.requestsFor("/buy/qinglan.txt"), 1);
+  EXPECT_EQ(server.times_asked("/buy/qinglan.txt"), 1);
   EXPECT_EQ(texts.shop_address, "kept");
   EXPECT_EQ(model.text(kWebWindow, "超文本浏览框1", Property::Address),
             texts.official_site_address);
@@ -139,8 +139,8 @@ TEST_F(WebWindowsLiveTest, EnterWithTheUntouchedBoxLoadsTheGamePortal) {
   EXPECT_EQ(model.text(kWebWindow, "编辑框1", Property::Content), settings::game_portal_address);
   QTest::mouseClick(model.control(kWebWindow, "按钮1"), Qt::LeftButton);
   // The portal is not on this machine: the engine's request for it is enough.
-  EXPECT_TRUE(
-      waitUntil([] { return interceptor().requested(QUrl(settings::game_portal_address)); }));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [] { return interceptor().requested(QUrl(settings::game_portal_address)); }, 20000));
 }
 
 TEST_F(WebWindowsLiveTest, ServiceWindowIsModalAndLoadingItAgainOnlyRaisesIt) {
@@ -178,7 +178,7 @@ TEST_F(WebWindowsLiveTest, ServiceWindowSitsBesideMainWindowOrCentredWithoutIt) 
   EXPECT_EQ(model.number(kServiceWindow, ui::kSelf, Property::Top), mainTop);
   model.window(kServiceWindow)->close();
   model.window(kMainWindow)->close();
-  ASSERT_TRUE(waitUntil([&] { return !model.window(kMainWindow); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model.window(kMainWindow); }, 5000));
 
   ASSERT_TRUE(model.loadWindow(kServiceWindow, false));
   EXPECT_NE(model.window(kServiceWindow), nullptr);
@@ -189,7 +189,7 @@ TEST_F(WebWindowsLiveTest, ConnectFetchesTheServiceTextThatTheShopLinkThenOpens)
   model.setText(kServiceWindow, "编辑框1", Property::Content, "player1");
   QTest::mouseClick(model.control(kServiceWindow, "按钮1"), Qt::LeftButton);
   EXPECT_EQ(messages, std::vector<std::string>{"连线失败!"});
-  EXPECT_EQ(server.requestsFor("/buy/ayqj.txt"), 1);
+  EXPECT_EQ(server.times_asked("/buy/ayqj.txt"), 1);
   EXPECT_EQ(texts.shop_address, "http://客服.test/");
   EXPECT_THROW(table.dispatch(ui::Handler::OpenShopInSystemBrowser), EndedProgram);
   EXPECT_EQ(browser.opened, std::vector<std::string>{"http://客服.test/"});

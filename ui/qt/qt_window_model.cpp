@@ -20,10 +20,11 @@ namespace qinglan::ui::qt {
 
 QtWindowModel::QtWindowModel(const ui::HandlerTable& handlers,
                              std::function<std::span<const std::uint8_t>(ui::Asset)> assets,
-                             Seams seams)
+                             Seams seams, SoundOutput sound)
     : handlers_(handlers),
       assets_(std::move(assets)),
       seams_(std::move(seams)),
+      sound_(std::move(sound)),
       uiThread_(std::make_unique<QObject>()),
       titles_(std::make_unique<OutsideTitleWatcher>()) {}
 
@@ -136,7 +137,7 @@ int QtWindowModel::messageBox(std::string_view text, ui::Buttons buttons) {
 }
 
 void QtWindowModel::playSound(std::span<const std::uint8_t> clip) {
-  if (seams_.playSound) seams_.playSound(clip);
+  if (sound_) sound_(clip);
 }
 
 void QtWindowModel::addListItem(std::string_view window, std::string_view listBox,

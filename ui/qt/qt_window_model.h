@@ -29,16 +29,20 @@ class OutsideTitleWatcher;
 struct Seams {
   // Unset members use the real thing.
   std::function<int(std::string_view text, ui::Buttons)> messageBox;  // real: modal QMessageBox
-  std::function<void(std::span<const std::uint8_t> clip)> playSound;  // real: does nothing yet
   // Real: std::quick_exit(0). A seam that returns still ends the process, so a
   // test seam throws instead.
   std::function<void()> endProgram;
 };
 
+// Plays a WAV clip without waiting for it; the program passes its sound player.
+using SoundOutput = std::function<void(std::span<const std::uint8_t> clip)>;
+
 class QtWindowModel : public ui::WindowModel {
  public:
+  // Without a sound output, playSound plays nothing.
   QtWindowModel(const ui::HandlerTable& handlers,
-                std::function<std::span<const std::uint8_t>(ui::Asset)> assets, Seams seams = {});
+                std::function<std::span<const std::uint8_t>(ui::Asset)> assets, Seams seams = {},
+                SoundOutput sound = {});
   ~QtWindowModel() override;
   QtWindowModel(const QtWindowModel&) = delete;
   QtWindowModel& operator=(const QtWindowModel&) = delete;
@@ -73,6 +77,7 @@ class QtWindowModel : public ui::WindowModel {
   const ui::HandlerTable& handlers_;
   std::function<std::span<const std::uint8_t>(ui::Asset)> assets_;
   Seams seams_;
+  SoundOutput sound_;
   std::unique_ptr<QObject> uiThread_;  // lives on the user-interface thread
   std::unique_ptr<OutsideTitleWatcher> titles_;
   std::map<std::string, QPointer<LiveWindow>, std::less<>> windows_;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/net/support/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 namespace qinglan::testing {
 

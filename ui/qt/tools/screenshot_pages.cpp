@@ -9,7 +9,7 @@
 
 #include "assets/assets.h"
 #include "ui/qt/qt_window_model.h"
-#include "web/web_engine_setup.h"
+#include "ui/qt/web_engine_setup.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <directory>\n", argv[0]);
     return 2;
   }
-  qinglan::web::prepare_web_engine();
+  qinglan::ui::qt::prepareWebEngine();
   QApplication app(argc, argv);
   const QDir dir(QString::fromLocal8Bit(argv[1]));
   if (!dir.exists() && !QDir().mkpath(dir.path())) {

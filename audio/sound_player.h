@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "ui/audio/audio_output.h"
+#include "audio/audio_output.h"
 
 namespace qinglan::audio {
 
@@ -22,7 +22,7 @@ class SoundPlayer {
 
   const AudioOutput& output() const { return *output_; }
   // Distinct clips decoded so far, failures included.
-  std::size_t decodedClips() const { return cache_.size(); }
+  std::size_t decoded_clips() const { return cache_.size(); }
 
  private:
   std::unique_ptr<AudioOutput> output_;

@@ -1,4 +1,4 @@
-#include "ui/audio/qt_audio_output.h"
+#include "audio/qt_audio_output.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -23,7 +23,7 @@ class Playback : public QObject {
                                             sampleCount * 2));
     buffer_.open(QIODevice::ReadOnly);
     sink_ = new QAudioSink(device, format, this);
-    connect(sink_, &QAudioSink::stateChanged, this, &Playback::stateChanged);
+    connect(sink_, &QAudioSink::stateChanged, this, &Playback::state_changed);
   }
   ~Playback() override { --owner_->underWay_; }
 
@@ -33,7 +33,7 @@ class Playback : public QObject {
   }
 
  private:
-  void stateChanged(QAudio::State state) {
+  void state_changed(QAudio::State state) {
     // Idle: the buffer has played out. Stopped: the sink gave up.
     if (state == QAudio::IdleState || state == QAudio::StoppedState) finish();
   }

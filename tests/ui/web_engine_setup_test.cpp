@@ -1,4 +1,4 @@
-#include "web/web_engine_setup.h"
+#include "ui/qt/web_engine_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace qinglan::web {
+namespace qinglan::ui::qt {
 namespace {
 
 constexpr char kSwitch[] = "QTWEBENGINE_DISABLE_SANDBOX";
@@ -22,7 +22,7 @@ TEST(WebEngineSetupTest, SandboxIsSwitchedOffForRootAloneAndSaidSo) {
     SCOPED_TRACE(c.user);
     unsetenv(kSwitch);
     std::ostringstream notice;
-    prepare_web_engine_for(c.user, notice);
+    prepareWebEngineFor(c.user, notice);
     const char* value = std::getenv(kSwitch);
     if (c.switchedOff) {
       ASSERT_NE(value, nullptr);
@@ -42,7 +42,7 @@ void catch_message(QtMsgType, const QMessageLogContext&, const QString& message)
 
 TEST(WebEngineSetupTest, EngineChatterIsHiddenAndEverythingElsePasses) {
   const QtMessageHandler before = qInstallMessageHandler(catch_message);
-  quiet_engine_messages();
+  quietEngineMessages();
   EXPECT_FALSE(QLoggingCategory("qt.webenginecontext").isInfoEnabled());
   EXPECT_TRUE(QLoggingCategory("qt.webenginecontext").isWarningEnabled());
   qInfo("Sandboxing disabled by user.");
@@ -53,4 +53,4 @@ TEST(WebEngineSetupTest, EngineChatterIsHiddenAndEverythingElsePasses) {
 }
 
 }  // namespace
-}  // namespace qinglan::web
+}  // namespace qinglan::ui::qt

@@ -1,7 +1,7 @@
-#include "ui/audio/sound_player.h"
+#include "audio/sound_player.h"
 
-#include "ui/audio/mpeg_decoder.h"
-#include "ui/audio/qt_audio_output.h"
+#include "audio/mpeg_decoder.h"
+#include "audio/qt_audio_output.h"
 
 namespace qinglan::audio {
 

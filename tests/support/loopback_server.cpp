@@ -1,6 +1,7 @@
-#include "tests/net/support/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -74,8 +75,10 @@ bool LoopbackConnection::pause(milliseconds pause) {
 }
 
 LoopbackServer::LoopbackServer(Session session) : session_(std::move(session)) {
-  if (pipe(stop_pipe_) != 0) throw std::runtime_error("pipe");
-  listen_fd_ = socket(AF_INET, SOCK_STREAM, 0);
+  if (pipe2(stop_pipe_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  // Close-on-exec: a browser engine's helper processes must not hold the
+  // sockets open.
+  listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -116,7 +119,7 @@ void LoopbackServer::accept_loop() {
   for (;;) {
     pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
     if (poll(fds, 2, -1) < 0 || fds[1].revents != 0) return;
-    int fd = accept(listen_fd_, nullptr, nullptr);
+    int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     ++connections_;
     sessions_.emplace_back([this, fd] {
@@ -125,6 +128,19 @@ void LoopbackServer::accept_loop() {
       close(fd);
     });
   }
+}
+
+std::string unreachable_address() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::runtime_error("cannot bind 127.0.0.1");
+  close(fd);  // bound, never listened, closed: connections are refused
+  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
 
 std::string http_response(std::string_view body, std::string_view status,

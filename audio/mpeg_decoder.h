@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "ui/audio/pcm.h"
+#include "audio/pcm.h"
 
 namespace qinglan::audio {
 

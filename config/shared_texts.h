@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace qinglan::app {
+namespace qinglan::config {
 
 struct SharedTexts {
   std::string version_text;
@@ -11,4 +11,4 @@ struct SharedTexts {
   std::string shop_address;
 };
 
-}  // namespace qinglan::app
+}  // namespace qinglan::config

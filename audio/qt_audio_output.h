@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "ui/audio/audio_output.h"
+#include "audio/audio_output.h"
 
 namespace qinglan::audio {
 
@@ -14,7 +14,7 @@ class QtAudioOutput : public QObject, public AudioOutput {
   // Without an output device nothing starts; with one whose sink fails at
   // once (no sound server) the playback is dropped straight away.
   void start(std::shared_ptr<const Pcm> pcm) override;
-  int playbacksUnderWay() const override { return underWay_; }
+  int playbacks_under_way() const override { return underWay_; }
 
  private:
   friend class Playback;

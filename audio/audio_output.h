@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "ui/audio/pcm.h"
+#include "audio/pcm.h"
 
 namespace qinglan::audio {
 
@@ -14,7 +14,7 @@ class AudioOutput {
   // go on. A playback that cannot start is dropped without a word.
   virtual void start(std::shared_ptr<const Pcm> pcm) = 0;
   // Playbacks started and not yet finished.
-  virtual int playbacksUnderWay() const = 0;
+  virtual int playbacks_under_way() const = 0;
 };
 
 }  // namespace qinglan::audio

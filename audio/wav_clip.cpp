@@ -1,4 +1,4 @@
-#include "ui/audio/wav_clip.h"
+#include "audio/wav_clip.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "ui/audio/mpeg_decoder.h"
+#include "audio/mpeg_decoder.h"
 
 #include <mpg123.h>
 
 #include <cstring>
 #include <memory>
 
-#include "ui/audio/wav_clip.h"
+#include "audio/wav_clip.h"
 
 namespace qinglan::audio {
 namespace {

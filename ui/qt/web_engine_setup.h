@@ -5,7 +5,7 @@
 #include <sys/types.h>
 #include <ostream>
 
-namespace qinglan::web {
+namespace qinglan::ui::qt {
 
 // Call before the QApplication exists.
 // - The engine refuses to start as root with its sandbox on, so for root (and
@@ -16,13 +16,13 @@ namespace qinglan::web {
 //   hundred times a second.
 // - GL contexts are shared, as the engine requires.
 // - The engine's start-up chatter stays off the terminal.
-void prepare_web_engine();
+void prepareWebEngine();
 
 // Hides the engine's description of its graphics set-up and its own line
 // about the sandbox; every other message goes where it went before.
-void quiet_engine_messages();
+void quietEngineMessages();
 
 // The sandbox rule for a given effective user id, telling `notice`.
-void prepare_web_engine_for(uid_t effective_user, std::ostream& notice);
+void prepareWebEngineFor(uid_t effective_user, std::ostream& notice);
 
-}  // namespace qinglan::web
+}  // namespace qinglan::ui::qt

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Checks that the program's folders include only the folders below them.
+
+Every quoted #include of a project header ("folder/file.h") in a tracked
+source of a folder in ALLOWED must name a folder that the table allows for
+it. The order is docs/ARCHITECTURE.md's: app on top; panel, web and binding;
+the window model (ui) and its Qt backend (ui/qt); net, audio and assets;
+config at the bottom. Tests, benchmarks and fuzz targets may include anything.
+Prints one line per include that goes up or sideways and exits 1 if any.
+Usage: scripts/check_includes.py [REPOSITORY]
+"""
+import pathlib
+import re
+import subprocess
+import sys
+
+# folder: the folders its files may include (its own always).
+ALLOWED = {
+    "config": set(),
+    "assets": set(),
+    "net": {"config"},
+    "audio": {"config"},
+    "ui": {"config"},
+    "ui/qt": {"ui", "net", "audio", "assets", "config"},
+    # The platform layer implements binding's interface; binding's factory
+    # chooses the platform.
+    "binding/x11": {"binding", "ui", "config"},
+    "binding": {"binding/x11", "ui", "assets", "config"},
+    "panel": {"binding", "ui", "net", "assets", "config"},
+    "web": {"binding", "ui", "net", "config"},
+    "app": {"panel", "web", "binding", "ui/qt", "ui", "net", "audio", "assets", "config"},
+}
+# Nested folders first, so that "ui/qt/x.h" belongs to ui/qt and not to ui.
+FOLDERS = sorted(ALLOWED, key=lambda f: -f.count("/"))
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def folder_of(path):
+    for folder in FOLDERS:
+        if path.startswith(folder + "/"):
+            return folder
+    return None
+
+
+def main():
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".")
+    files = subprocess.run(
+        ["git", "-C", str(root), "ls-files", "--", "*.h", "*.cpp"],
+        check=True, capture_output=True, text=True).stdout.split()
+    findings = 0
+    for name in files:
+        source = folder_of(name)
+        if source is None:
+            continue
+        lines = (root / name).read_text(encoding="utf-8").splitlines()
+        for number, line in enumerate(lines, 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            target = folder_of(match.group(1))
+            if target is None or target == source or target in ALLOWED[source]:
+                continue
+            print(f"{name}:{number}: {source}/ includes {match.group(1)} from {target}/")
+            findings += 1
+    return 1 if findings else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
