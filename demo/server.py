@@ -247,11 +247,11 @@ def main(argv=None):
 
     server = make_server(args.preferred_port, args.quiet, args.host)
     port = server.server_address[1]
+    write_files(args, args.host, port)
     if args.preferred_port and port != args.preferred_port:
         print(f"{args.host}:{args.preferred_port} is held by another program; "
               f"using port {port}, which changes the demo build's settings",
               file=sys.stderr, flush=True)
-    write_files(args, args.host, port)
     if args.parent_pid:
         server.attach(str(args.parent_pid))
         stop_when_gone(server)

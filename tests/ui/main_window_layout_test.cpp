@@ -17,6 +17,7 @@
 #include "tests/ui/model_fixture.h"
 #include "ui/descriptions.h"
 #include "ui/qt/control_widgets.h"
+#include "ui/qt/text.h"
 
 namespace qinglan::ui::qt::testing {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(MainWindowLayout, EveryDescribedControlIsBuiltAsDescribed) {
     EXPECT_EQ(bool(w->focusPolicy() & Qt::TabFocus), c.isTabStop());
 
     if (auto* label = qobject_cast<QLabel*>(w); label && c.kind != Kind::PictureBox) {
-      EXPECT_EQ(label->text(), q(c.text));
+      EXPECT_EQ(label->text(), withQtLineBreaks(q(c.text)));
     }
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       EXPECT_EQ(button->text(), q(c.text));
