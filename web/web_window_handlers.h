@@ -2,6 +2,7 @@
 // 主窗口's button that opens it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "app/build_settings.h"
@@ -31,11 +32,13 @@ class WebWindowHandlers {
   void open_main_window();
   void open_web_window();
   void navigate(const std::string& address);
+  void navigate_to_server_address(const std::string& address);
 
   ui::WindowModel& model_;
   app::SharedTexts& texts_;
   FetchText fetch_;
   std::string textServer_;
+  std::uint64_t creations_ = 0;
 };
 
 }  // namespace qinglan::web

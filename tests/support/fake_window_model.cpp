@@ -55,6 +55,7 @@ std::string describe(const ui::Value& v) {
 bool FakeWindowModel::loadWindow(std::string_view window, bool modal) {
   log.push_back("load " + std::string(window) + (modal ? " modal" : ""));
   bool fresh = openWindows.insert(std::string(window)).second;
+  if (fresh) ++loads[std::string(window)];
   if (fresh && onCreate) onCreate(window);
   return true;
 }
@@ -114,8 +115,11 @@ void FakeWindowModel::deleteListItem(std::string_view window, std::string_view l
   if (index >= 0 && index < static_cast<int>(items.size())) items.erase(items.begin() + index);
 }
 
-ui::NativeHandle FakeWindowModel::nativeHandle(std::string_view, std::string_view) {
-  return 0x1234;
+ui::NativeHandle FakeWindowModel::nativeHandle(std::string_view window, std::string_view) {
+  auto loaded = loads.find(window);
+  if (loaded == loads.end()) return 0x1234;
+  if (!openWindows.contains(window)) return 0;
+  return 0x1234 + static_cast<ui::NativeHandle>(loaded->second) * 0x10000;
 }
 
 void FakeWindowModel::endProgram() {

@@ -106,6 +106,22 @@ TEST_F(WebWindowsLiveTest, CreatedNavigatesToOfficialSiteAndFetchesShopAddress) 
             texts.official_site_address);
 }
 
+// The official-site text comes from the server: when it is no web address
+// the browser stays on its page, on creation and from 进入官网 alike, and
+// never shows the file system.
+TEST_F(WebWindowsLiveTest, AnOfficialSiteThatIsNoWebAddressLeavesTheBrowserOnItsPage) {
+  const QUrl design(settings::browser_design_address);
+  texts.official_site_address = "file:///";
+  ASSERT_TRUE(model.loadWindow(kWebWindow, false));
+  EXPECT_EQ(view()->page()->requestedUrl(), design);
+  QTest::mousePress(model.control(kWebWindow, "超级链接框1"), Qt::LeftButton);
+  EXPECT_EQ(view()->page()->requestedUrl(), design);
+  waitUntil([] { return false; }, 1000);
+  EXPECT_NE(view()->url().scheme(), "file");
+  EXPECT_FALSE(interceptor().requested(QUrl("file:///")));
+  EXPECT_EQ(server.requestsFor("/buy/qinglan.txt"), 1);
+}
+
 TEST_F(WebWindowsLiveTest, LoadingAgainWhileOpenNeitherNavigatesNorFetches) {
   ASSERT_TRUE(model.loadWindow(kWebWindow, false));
   ASSERT_TRUE(showsPage("/official.html"));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace qinglan::testing {
@@ -35,13 +36,15 @@ std::string read_request_head(int connection) {
   return head;
 }
 
-void send_all(int connection, const std::string& bytes) {
+// False when the peer is gone.
+bool send_all(int connection, const std::string& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     ssize_t n = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 }  // namespace
@@ -53,8 +56,10 @@ TextServer::TextServer(std::map<std::string, std::string> bodies) : bodies_(std:
 }
 
 TextServer::~TextServer() {
+  stopping_ = true;
   ::shutdown(listener_, SHUT_RDWR);  // wakes accept()
   thread_.join();
+  for (std::thread& connection : connections_) connection.join();
   ::close(listener_);
 }
 
@@ -77,12 +82,25 @@ int TextServer::timesAsked(const std::string& path) const {
   return static_cast<int>(std::count(paths_.begin(), paths_.end(), path));
 }
 
+void TextServer::setDrip(const std::string& path, int bytesPerSecond) {
+  std::lock_guard lock(mutex_);
+  drips_[path] = bytesPerSecond;
+}
+
+int TextServer::timesAnswered(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count(answered_.begin(), answered_.end(), path));
+}
+
 void TextServer::serve() {
   for (;;) {
     int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) return;
-    answer(connection);
-    ::close(connection);
+    // Only this thread touches the list until the destructor joins it.
+    connections_.emplace_back([this, connection] {
+      answer(connection);
+      ::close(connection);
+    });
   }
 }
 
@@ -93,14 +111,29 @@ void TextServer::answer(int connection) {
   if (start == std::string::npos || end == std::string::npos) return;
   std::string path = head.substr(start + 1, end - start - 1);
   std::string body, status = "404 Not Found";
+  int drip = 0;
   {
     std::lock_guard lock(mutex_);
     paths_.push_back(path);
     if (auto found = bodies_.find(path); found != bodies_.end())
       body = found->second, status = "200 OK";
+    if (auto found = drips_.find(path); found != drips_.end()) drip = found->second;
   }
-  send_all(connection, "HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-                           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  const std::string response =
+      "HTTP/1.1 " + status +
+      "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\nConnection: close\r\n\r\n" + body;
+  if (drip <= 0) {
+    if (!send_all(connection, response)) return;
+  } else {
+    const auto pause = std::chrono::microseconds(1000000 / drip);
+    for (char byte : response) {
+      if (stopping_ || !send_all(connection, std::string(1, byte))) return;
+      std::this_thread::sleep_for(pause);
+    }
+  }
+  std::lock_guard lock(mutex_);
+  answered_.push_back(path);
 }
 
 std::string unreachable_address() {
