@@ -169,7 +169,10 @@ TEST_F(StartupLive, TheMainWindowAnswersTheUserWhileItsTextsDripIn) {
 
   bool clicked = false;
   bool textsStillArriving = false;
-  QTimer::singleShot(300, [&] {
+  // Owned here, so that it cannot fire after the test should start-up block.
+  QTimer user;
+  user.setSingleShot(true);
+  QObject::connect(&user, &QTimer::timeout, [&] {
     textsStillArriving = server.timesAnswered(kShopPath) == 0;
     // The user turns to page 基本.
     auto* tabs = qobject_cast<QTabWidget*>(program.model().control(ui::kMainWindow, "选择夹1"));
@@ -178,6 +181,7 @@ TEST_F(StartupLive, TheMainWindowAnswersTheUserWhileItsTextsDripIn) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     clicked = tabs->currentIndex() == 1;
   });
+  user.start(300);
   program.start();
 
   EXPECT_TRUE(textsStillArriving);
@@ -197,9 +201,12 @@ TEST_F(StartupLive, ClosingTheMainWindowDuringItsFetchesStopsItsStartUp) {
   other.show();
   server.setDrip(kOfficialPath, kDripBytesPerSecond);
   app::Program program({server.address(), skinDirectory, quietSeams()});
-  QTimer::singleShot(300, [&] {
+  QTimer user;
+  user.setSingleShot(true);
+  QObject::connect(&user, &QTimer::timeout, [&] {
     if (QWidget* window = program.model().window(ui::kMainWindow)) window->close();
   });
+  user.start(300);
   program.start();
   EXPECT_EQ(program.model().window(ui::kMainWindow), nullptr);
   EXPECT_TRUE(program.texts().official_site_address.empty());

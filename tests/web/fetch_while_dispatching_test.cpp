@@ -31,10 +31,13 @@ struct HeldFetch {
 TEST(FetchWhileDispatching, EventsAreHandledUntilTheTextArrives) {
   HeldFetch held;
   bool timerRan = false;
-  QTimer::singleShot(50, [&] {
+  QTimer timer;  // owned here: it must not fire after the test
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
     timerRan = true;
     held.release.set_value();
   });
+  timer.start(50);
   EXPECT_EQ(fetch_while_dispatching(held.blocking)("http://a.test/x"), "text for http://a.test/x");
   EXPECT_TRUE(timerRan);
 }
