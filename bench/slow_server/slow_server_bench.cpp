@@ -190,6 +190,12 @@ int main(int, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
   {
+    // The floor: building and showing the window before the first fetch.
+    testing::TextServer server({{kOfficialPath, "http://a.test/"}, {kShopPath, "http://b.test/"}});
+    std::printf("slow_server: texts answered at once, the program's way\n");
+    in_child([&] { startup_child(server.address(), false); }, argv);
+  }
+  {
     testing::TextServer server({{kOfficialPath, "http://a.test/" + std::string(10000, 'a')},
                                 {kShopPath, "http://b.test/" + std::string(10000, 'b')}});
     server.setDrip(kOfficialPath, 100);
