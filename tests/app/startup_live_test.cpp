@@ -218,6 +218,27 @@ TEST_F(StartupLive, ClosingTheMainWindowDuringItsFetchesStopsItsStartUp) {
             "青岚辅助3.5   官网-" + server.address() + "/site.html");
 }
 
+// At the first start-up the program's event loop has not begun: closing the
+// only window while its texts are on their way must still end the program
+// once the loop begins, rather than leave it running with nothing shown.
+TEST_F(StartupLive, ClosingTheOnlyWindowDuringStartUpEndsTheProgram) {
+  server.setDrip(kOfficialPath, kDripBytesPerSecond);
+  app::Program program({server.address(), skinDirectory, quietSeams()});
+  QTimer user;
+  user.setSingleShot(true);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (QWidget* window = program.model().window(ui::kMainWindow)) window->close();
+  });
+  user.start(300);
+  program.start();
+
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  giveUp.start(10000);
+  EXPECT_EQ(QApplication::exec(), 0) << "the program went on without a window";
+}
+
 // The first page's browser has asked for its design page before step 8 sends
 // it to the official site, and an official-site text that is no web address
 // leaves it there.

@@ -126,10 +126,14 @@ void TextServer::answer(int connection) {
   if (drip <= 0) {
     if (!send_all(connection, response)) return;
   } else {
+    // Each byte has its due time, so a late wake-up on a busy machine is
+    // made up for and the pace stays what was asked for.
     const auto pause = std::chrono::microseconds(1000000 / drip);
+    auto due = std::chrono::steady_clock::now();
     for (char byte : response) {
       if (stopping_ || !send_all(connection, std::string(1, byte))) return;
-      std::this_thread::sleep_for(pause);
+      due += pause;
+      std::this_thread::sleep_until(due);
     }
   }
   std::lock_guard lock(mutex_);
