@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,24 +78,34 @@ void startup_child(const std::string& server, bool former) {
   const auto skinDirectory = std::filesystem::temp_directory_path() / "slow-server-bench-skin";
   std::filesystem::create_directories(skinDirectory);
   app::Skin skin(skinDirectory, assets::asset(app::kSkinLibraryAsset), [](const app::SkinLook&) {});
-  const web::FetchText fetch =
+  const web::FetchText inner =
       former ? web::FetchText(unbounded_fetch) : web::fetch_while_dispatching(net::fetch_text);
+  // The window is shown by the time its created handler fetches.
+  std::optional<Clock::time_point> fetching;
+  const web::FetchText fetch = [&](std::string_view address) {
+    if (!fetching) fetching = Clock::now();
+    return inner(address);
+  };
   app::MainWindowStartup startup(model, texts, skin, fetch, {}, server);
   startup.bind(handlers);
 
   const auto start = Clock::now();
   double answered = -1;
   bool shown = false;
+  double afterFetchBegan = -1;
   QTimer::singleShot(0, [&] {
     answered = seconds_since(start);
+    if (fetching) afterFetchBegan = seconds_since(*fetching);
     QWidget* window = model.window(ui::kMainWindow);
     shown = window && window->isVisible();
   });
   model.loadWindow(ui::kMainWindow, false);
   const double total = seconds_since(start);
   QApplication::processEvents();
-  std::printf("    first event handled after %6.2f s (window %s), start-up ended after %6.2f s\n",
-              answered, shown ? "shown" : "not shown", total);
+  std::printf(
+      "    first event handled after %6.2f s (window %s, %5.2f s after the first fetch began),"
+      " start-up ended after %6.2f s\n",
+      answered, shown ? "shown" : "not shown", afterFetchBegan, total);
   std::filesystem::remove_all(skinDirectory);
 }
 
