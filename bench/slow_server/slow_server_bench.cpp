@@ -122,10 +122,10 @@ struct SilentSoundServer {
     sockaddr_un at{};
     at.sun_family = AF_UNIX;
     std::snprintf(at.sun_path, sizeof at.sun_path, "%s", path.c_str());
-    ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
-    ::listen(fd, 16);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, 16) != 0)
+      std::fprintf(stderr, "slow_server: cannot listen on %s\n", path.c_str());
     thread = std::thread([this] {
-      for (int c; (c = ::accept(fd, nullptr, nullptr)) >= 0;) held.push_back(c);
+      for (int c = 0; (c = ::accept(fd, nullptr, nullptr)) >= 0;) held.push_back(c);
     });
   }
   ~SilentSoundServer() {
