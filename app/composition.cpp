@@ -15,6 +15,7 @@
 #include "panel/panel_commands.h"
 #include "web/banner.h"
 #include "web/desktop_browser.h"
+#include "web/fetch.h"
 #include "web/service_window_handlers.h"
 #include "web/web_window_handlers.h"
 
@@ -53,11 +54,11 @@ struct Program::Parts {
         bindSequence(model, *windowSystem, assets::asset("notice.wav")),
         panel(model),
         banner(model, net::fetch_text, environment.textServer + settings::announcement_path),
-        webWindow(model, texts, net::fetch_text, environment.textServer),
-        serviceWindow(model, texts, net::fetch_text, systemBrowser, web::ConnectPause::standard(),
-                      environment.textServer),
+        webWindow(model, texts, fetchWhileDispatching, environment.textServer),
+        serviceWindow(model, texts, fetchWhileDispatching, systemBrowser,
+                      web::ConnectPause::standard(), environment.textServer),
         startup(
-            model, texts, skin, net::fetch_text, [this] { after_main_window_created(); },
+            model, texts, skin, fetchWhileDispatching, [this] { after_main_window_created(); },
             environment.textServer) {}
 
   void bind(ui::HandlerTable& handlers) {
@@ -78,6 +79,9 @@ struct Program::Parts {
     banner.start_fetch();
   }
 
+  // The handlers' fetches keep the windows painted and answering meanwhile;
+  // the banner fetches on a thread of its own.
+  net::FetchText fetchWhileDispatching = web::fetch_while_dispatching(net::fetch_text);
   Skin skin;
   web::DesktopBrowser systemBrowser;
   std::unique_ptr<binding::WindowSystem> windowSystem;

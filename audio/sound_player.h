@@ -12,12 +12,21 @@
 
 namespace qinglan::audio {
 
+// Playbacks of one clip that may sound at once without their sum passing
+// full scale (the sound button starts four in a row).
+inline constexpr int kOverlappingPlaybacks = 4;
+
+// The clip turned down, if need be, so that kOverlappingPlaybacks of it
+// summed stay within 16-bit full scale.
+Pcm with_overlap_headroom(Pcm pcm);
+
 class SoundPlayer {
  public:
   // Without an output: the sound card through Qt Multimedia.
   explicit SoundPlayer(std::unique_ptr<AudioOutput> output = nullptr);
 
-  // A clip that cannot be decoded is skipped silently.
+  // A clip that cannot be decoded is skipped silently. A loud clip is played
+  // with room for overlapping playbacks (with_overlap_headroom).
   void play(std::span<const std::uint8_t> wavBytes);
 
   const AudioOutput& output() const { return *output_; }

@@ -73,6 +73,8 @@ std::string http_request(std::string_view address, const HttpRequestParams& para
   request.header_lines = header_lines(extra_headers);
   request.user_agent = std::move(user_agent);
   request.follow_redirects = !params.no_redirect;
+  request.cookies_within_exchange = params.cookies == nullptr;
+  request.max_body = params.max_body;
   std::string own_body;
   if (params.method != 0) {
     std::string& body = params.body_bytes ? *params.body_bytes : own_body;
@@ -93,11 +95,12 @@ std::string http_request(std::string_view address, const HttpRequestParams& para
                                                                      : own_response_cookies,
                          .location = params.location ? *params.location : own_location});
   if (params.response_headers) *params.response_headers = std::move(response.header_block);
+  if (response.body_too_long) return {};
   return std::move(response.body);
 }
 
 std::string fetch_text(std::string_view address) {
-  std::string body = http_request(address);
+  std::string body = http_request(address, {.max_body = kMaxTextBytes});
   body.resize(std::min(body.size(), body.find('\0')));
   return body;
 }

@@ -2,6 +2,7 @@
 // blocks its thread until the exchange has ended, and keeps nothing after it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,15 +35,28 @@ struct HttpRequestParams {
   std::optional<std::string> proxy{};
   // Out: the final response's status and header lines, each ended by CR LF.
   std::string* response_headers = nullptr;
+  // A body longer than this many bytes is not read to its end and the
+  // result is empty. None: any length.
+  std::optional<std::size_t> max_body{};
 };
+
+// The longest text fetch_text takes from a server. The texts are an address
+// or a line of news; anything near this size is not one of them, and reading
+// it whole would let a server fill our memory and every widget it reaches.
+inline constexpr std::size_t kMaxTextBytes = 64 * 1024;
 
 // Sends one request and returns the response body, whatever its status; the
 // bytes that arrived before a failure, empty when nothing did. An address
 // that names no usable host (or holds control bytes) changes no variable.
+// Without `cookies`, cookies set along the redirects of the request go with
+// its later hops (and are forgotten when it returns); with `cookies`, only
+// that text is sent.
 std::string http_request(std::string_view address, const HttpRequestParams& params = {});
 
 // GETs the address and returns the body up to its first zero byte, as GBK
-// bytes; empty on any failure.
+// bytes; empty on any failure and for a body longer than kMaxTextBytes,
+// which is given up unread: a text cut short (an address in particular)
+// would do more harm than none.
 std::string fetch_text(std::string_view address);
 
 }  // namespace qinglan::net

@@ -56,9 +56,22 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   return size * count;
 }
 
+struct BodyCollector {
+  std::string& body;
+  std::optional<std::size_t> limit;
+  bool too_long = false;
+};
+
+// Answering with fewer bytes than offered makes curl end the transfer at once.
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* collector = static_cast<BodyCollector*>(user);
+  const std::size_t bytes = size * count;
+  if (collector->limit && collector->body.size() + bytes > *collector->limit) {
+    collector->too_long = true;
+    return 0;
+  }
+  collector->body.append(data, bytes);
+  return bytes;
 }
 
 struct EasyDeleter {
@@ -133,12 +146,16 @@ TransferResult transfer(const TransferRequest& request) {
   set_limits(easy, limits);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &headers);
+  // An empty cookie file turns on curl's cookie engine for this handle only.
+  if (request.cookies_within_exchange) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+  BodyCollector body{result.body, request.max_body};
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &result.body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
 
   // A failed transfer keeps whatever arrived before the failure.
   curl_easy_perform(easy);
   result.header_block = std::move(headers).result();
+  result.body_too_long = body.too_long;
   return result;
 }
 

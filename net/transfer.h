@@ -18,7 +18,9 @@ struct TransferLimits {
   // A transfer slower than min_bytes_per_second for this long ends.
   std::chrono::seconds stall{5};
   long min_bytes_per_second = 64;
-  std::chrono::milliseconds total{60000};
+  // Whatever the server does, the caller has its answer within this time:
+  // a window waiting for a text must not wait for a minute.
+  std::chrono::milliseconds total{10000};
   // A longer header block is dropped while the body still arrives. libcurl
   // itself refuses a response whose headers pass 300 KiB; this stays below.
   std::size_t max_header_block = 256 * 1024;
@@ -39,6 +41,12 @@ struct TransferRequest {
   // "host:port" of an HTTP proxy for plain-HTTP addresses; none means direct.
   std::optional<std::string> proxy;
   bool follow_redirects = true;
+  // Cookies that a response sets go with the following requests of this one
+  // exchange (its redirects); nothing is kept once it has ended.
+  bool cookies_within_exchange = false;
+  // A body that would grow past this many bytes is read no further, so the
+  // memory a server can make us take stays bounded. None: no bound.
+  std::optional<std::size_t> max_body;
 };
 
 struct TransferResult {
@@ -46,6 +54,8 @@ struct TransferResult {
   // The final response's status and header lines, each ended by CR LF; empty
   // when no complete block arrived or it exceeded max_header_block.
   std::string header_block;
+  // The body passed max_body: `body` holds only what arrived before.
+  bool body_too_long = false;
 };
 
 TransferResult transfer(const TransferRequest& request);

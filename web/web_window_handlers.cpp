@@ -2,6 +2,7 @@
 
 #include "net/gbk.h"
 #include "ui/control_names.h"
+#include "web/server_address.h"
 
 namespace qinglan::web {
 namespace {
@@ -34,8 +35,14 @@ void WebWindowHandlers::bind(ui::HandlerTable& table) {
 }
 
 void WebWindowHandlers::created() {
-  navigate(texts_.official_site_address);
-  texts_.shop_address = net::gbk_to_utf8(fetch_(textServer_ + std::string(kShopAddressFile)));
+  const std::uint64_t creation = ++creations_;
+  const ui::NativeHandle window = model_.nativeHandle(kWebWindow, ui::kSelf);
+  navigate_to_server_address(texts_.official_site_address);
+  std::string shop = net::gbk_to_utf8(fetch_(textServer_ + std::string(kShopAddressFile)));
+  // Events go on while the text is on its way: a window closed or opened
+  // afresh in the meantime has left this creation behind.
+  if (creation != creations_ || model_.nativeHandle(kWebWindow, ui::kSelf) != window) return;
+  texts_.shop_address = std::move(shop);
 }
 
 void WebWindowHandlers::size_changed() {
@@ -56,7 +63,7 @@ void WebWindowHandlers::enter() {
 }
 
 void WebWindowHandlers::open_official_site() {
-  navigate(texts_.official_site_address);
+  navigate_to_server_address(texts_.official_site_address);
 }
 
 void WebWindowHandlers::open_service_window() {
@@ -73,6 +80,11 @@ void WebWindowHandlers::open_web_window() {
 
 void WebWindowHandlers::navigate(const std::string& address) {
   model_.setText(kWebWindow, kBrowser, Property::Address, address);
+}
+
+// Anything but a web address leaves the browser where it is.
+void WebWindowHandlers::navigate_to_server_address(const std::string& address) {
+  if (browser_may_load(address)) navigate(address);
 }
 
 }  // namespace qinglan::web

@@ -2,6 +2,7 @@
 // 主窗口's button that opens it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "config/shared_texts.h"
@@ -30,11 +31,13 @@ class WebWindowHandlers {
   void open_main_window();
   void open_web_window();
   void navigate(const std::string& address);
+  void navigate_to_server_address(const std::string& address);
 
   ui::WindowModel& model_;
   config::SharedTexts& texts_;
   net::FetchText fetch_;
   std::string textServer_;
+  std::uint64_t creations_ = 0;
 };
 
 }  // namespace qinglan::web

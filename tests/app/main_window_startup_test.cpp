@@ -151,6 +151,88 @@ TEST_F(MainWindowStartupTest, OnlyANewlyCreatedWindowRepeatsTheSteps) {
   EXPECT_TRUE(std::equal(firstRun.begin(), firstRun.end(), all.begin() + firstRun.size()));
 }
 
+// The official-site text goes into the caption as it is, but the browser is
+// only sent to web addresses: a file or script address keeps it on its
+// design page.
+TEST_F(MainWindowStartupTest, OnlyAWebAddressFromTheServerReachesTheBrowser) {
+  struct Case {
+    std::string official;
+    bool loads;
+  };
+  const Case cases[] = {{"file:///", false},         {"File:///etc/passwd\r\n", false},
+                        {"/etc/passwd", false},      {"javascript:alert(1)", false},
+                        {"about:blank", false},      {"HTTP://a.example/\r\n", true},
+                        {"https://a.example/", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.official);
+    model.log.clear();
+    MainWindowStartup startup(
+        model, texts, skin,
+        [&](std::string_view address) {
+          return address.ends_with(kOfficialPath) ? c.official : std::string("http://b.example/");
+        },
+        {}, "http://texts.test");
+    startup.run();
+    EXPECT_EQ(model.logged("write 主窗口/超文本浏览框1"),
+              c.loads ? std::vector<std::string>{"write 主窗口/超文本浏览框1 Address=" + c.official}
+                      : std::vector<std::string>{});
+    EXPECT_EQ(model.text(ui::kMainWindow, ui::kSelf, ui::Property::Caption),
+              "青岚辅助3.5   官网-" + c.official);
+    EXPECT_EQ(texts.official_site_address, c.official);
+  }
+}
+
+// While a text is on its way events are handled: the user may close 主窗口,
+// or close it and have it opened afresh, whose own start-up then runs inside
+// this one's wait. The older run must then leave the window alone.
+TEST_F(MainWindowStartupTest, AWindowClosedOrReopenedDuringAFetchIsLeftToItsNewRun) {
+  struct Case {
+    const char* name;
+    std::string_view closeDuring;  // the path whose fetch the user acts in
+    bool reopen;
+  };
+  for (const Case& c : {Case{"closed during the first fetch", kOfficialPath, false},
+                        Case{"closed during the second fetch", kShopPath, false},
+                        Case{"reopened during the first fetch", kOfficialPath, true},
+                        Case{"reopened during the second fetch", kShopPath, true}}) {
+    SCOPED_TRACE(c.name);
+    model.log.clear();
+    model.props.clear();
+    model.openWindows.clear();
+    texts = {};
+    bool acted = false;
+    startup = std::make_unique<MainWindowStartup>(
+        model, texts, skin,
+        [&](std::string_view address) {
+          const bool older = !acted;
+          model.log.push_back("fetch " + std::string(address));
+          if (!acted && address.ends_with(c.closeDuring)) {
+            acted = true;
+            close(ui::kMainWindow);
+            if (c.reopen) model.loadWindow(ui::kMainWindow, false);
+          }
+          return std::string(older ? "http://old.example/" : "http://new.example/");
+        },
+        [this] { model.log.emplace_back("hand over"); }, "http://texts.test");
+    startup->bind(handlers);
+
+    model.loadWindow(ui::kMainWindow, false);
+
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(model.logged("hand over").size(), c.reopen ? 1u : 0u);
+    if (c.reopen) {
+      // The newer run finished last and nothing of the older one came after it.
+      EXPECT_EQ(model.log.back(), "hand over");
+      EXPECT_EQ(model.text(ui::kMainWindow, ui::kSelf, ui::Property::Caption),
+                "青岚辅助3.5   官网-http://new.example/");
+      EXPECT_EQ(texts.shop_address, "http://new.example/");
+    } else {
+      EXPECT_EQ(model.logged("write 主窗口/超文本浏览框1").size(), 0u);
+      EXPECT_TRUE(texts.shop_address.empty());
+    }
+  }
+}
+
 TEST_F(MainWindowStartupTest, TheTextServerDefaultsToTheBuildSetting) {
   std::vector<std::string> asked;
   MainWindowStartup defaults(model, texts, skin,

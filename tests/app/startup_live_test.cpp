@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
@@ -18,6 +22,8 @@
 #include "net/gbk.h"
 #include "net/http.h"
 #include "tests/support/page_server.h"
+#include "tests/web/live_support.h"
+#include "web/fetch.h"
 
 namespace fs = std::filesystem;
 using namespace qinglan;
@@ -130,6 +136,147 @@ TEST_F(StartupLive, TheFirstPageBrowserGoesFromItsDesignAddressToTheOfficialSite
   const QUrl official(QString::fromStdString(server.address() + "/site.html"));
   EXPECT_EQ(main_browser(model)->page()->requestedUrl(), official);
   EXPECT_TRUE(QTest::qWaitFor([&] { return main_browser(model)->url() == official; }, 10000));
+}
+
+}  // namespace
+
+namespace {
+
+// The rate of a server that barely answers: an address of a few hundred
+// bytes takes seconds to arrive.
+constexpr int kDripBytesPerSecond = 100;
+
+// An official-site address long enough to take a couple of seconds to drip.
+std::string long_site_address(const qinglan::testing::PageServer& server) {
+  return server.address() + "/site.html?pad=" + std::string(120, 'p');
+}
+
+// Start-up against a server that drips its texts: 主窗口 is up and answers
+// the user while they arrive, and the steps still end in order with the
+// whole texts.
+TEST_F(StartupLive, TheMainWindowAnswersTheUserWhileItsTextsDripIn) {
+  const std::string official = long_site_address(server);
+  server.set(kOfficialPath, official);
+  server.set_drip(kOfficialPath, kDripBytesPerSecond);
+  server.set_drip(kShopPath, kDripBytesPerSecond);
+  app::Program program({server.address(), skinDirectory, quietSeams()});
+
+  bool clicked = false;
+  bool textsStillArriving = false;
+  // Owned here, so that it cannot fire after the test should start-up block.
+  QTimer user;
+  user.setSingleShot(true);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    textsStillArriving = server.times_answered(kShopPath) == 0;
+    // The user turns to page 基本.
+    auto* tabs = qobject_cast<QTabWidget*>(program.model().control(ui::kMainWindow, "选择夹1"));
+    if (!tabs || !tabs->isVisible()) return;
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    clicked = tabs->currentIndex() == 1;
+  });
+  user.start(300);
+  program.start();
+
+  EXPECT_TRUE(textsStillArriving);
+  EXPECT_TRUE(clicked) << "no input handled while the texts were on their way";
+  auto& model = program.model();
+  EXPECT_EQ(model.text(ui::kMainWindow, ui::kSelf, ui::Property::Caption),
+            "青岚辅助3.5   官网-" + official);
+  EXPECT_EQ(program.texts().shop_address, server.address() + "/shop.html");
+  EXPECT_EQ(main_browser(model)->page()->requestedUrl(), QUrl(QString::fromStdString(official)));
+}
+
+// Closing 主窗口 while its texts are on their way ends its start-up quietly;
+// the next 主窗口 runs start-up of its own in full.
+TEST_F(StartupLive, ClosingTheMainWindowDuringItsFetchesStopsItsStartUp) {
+  // Another window stays open, as 网页端窗口 would: the program goes on.
+  QWidget other;
+  other.show();
+  server.set_drip(kOfficialPath, kDripBytesPerSecond);
+  app::Program program({server.address(), skinDirectory, quietSeams()});
+  QTimer user;
+  user.setSingleShot(true);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (QWidget* window = program.model().window(ui::kMainWindow)) window->close();
+  });
+  user.start(300);
+  program.start();
+  EXPECT_EQ(program.model().window(ui::kMainWindow), nullptr);
+  EXPECT_TRUE(program.texts().official_site_address.empty());
+  EXPECT_EQ(server.times_asked(kShopPath), 0);
+
+  server.set_drip(kOfficialPath, 0);
+  program.start();
+  EXPECT_EQ(program.model().text(ui::kMainWindow, ui::kSelf, ui::Property::Caption),
+            "青岚辅助3.5   官网-" + server.address() + "/site.html");
+}
+
+// At the first start-up the program's event loop has not begun: closing the
+// only window while its texts are on their way must still end the program
+// once the loop begins, rather than leave it running with nothing shown.
+TEST_F(StartupLive, ClosingTheOnlyWindowDuringStartUpEndsTheProgram) {
+  server.set_drip(kOfficialPath, kDripBytesPerSecond);
+  app::Program program({server.address(), skinDirectory, quietSeams()});
+  QTimer user;
+  user.setSingleShot(true);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (QWidget* window = program.model().window(ui::kMainWindow)) window->close();
+  });
+  user.start(300);
+  program.start();
+
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  giveUp.start(10000);
+  EXPECT_EQ(QApplication::exec(), 0) << "the program went on without a window";
+}
+
+// The first page's browser has asked for its design page before step 8 sends
+// it to the official site, and an official-site text that is no web address
+// leaves it there.
+TEST_F(StartupLive, TheDesignPageIsRequestedFirstAndOnlyWebAddressesReplaceIt) {
+  auto& engineRequests = web::testing::LoopbackOnly::install();
+  const QUrl design(settings::main_browser_design_address);
+  for (const std::string& official : {long_site_address(server), std::string("file:///")}) {
+    SCOPED_TRACE(official);
+    server.set(kOfficialPath, official);
+    server.set_drip(kOfficialPath, kDripBytesPerSecond);
+    ui::HandlerTable handlers;
+    ui::qt::QtWindowModel model(
+        handlers, [](ui::Asset) { return std::span<const std::uint8_t>(); }, quietSeams());
+    app::SharedTexts texts;
+    app::Skin skin(skinDirectory, assets::asset(app::kSkinLibraryAsset),
+                   [](const app::SkinLook&) {});
+    bool designAskedBeforeStep8 = false;
+    const web::FetchText fetch = web::fetch_while_dispatching(net::fetch_text);
+    app::MainWindowStartup startup(
+        model, texts, skin,
+        [&](std::string_view address) {
+          std::string text = fetch(address);
+          if (address.ends_with(kShopPath))
+            designAskedBeforeStep8 = engineRequests.requested(design);
+          return text;
+        },
+        {}, server.address());
+    startup.bind(handlers);
+
+    model.loadWindow(ui::kMainWindow, false);
+
+    EXPECT_TRUE(designAskedBeforeStep8);
+    const bool web = official.starts_with("http");
+    EXPECT_EQ(main_browser(model)->page()->requestedUrl(),
+              web ? QUrl(QString::fromStdString(official)) : design);
+    EXPECT_EQ(texts.official_site_address, official);
+    if (!web) {
+      // Given time, the browser still shows nothing of the file system.
+      QTest::qWait(500);
+      EXPECT_NE(main_browser(model)->url().scheme(), "file");
+      EXPECT_FALSE(engineRequests.requested(QUrl("file:///")));
+    }
+    model.window(ui::kMainWindow)->close();
+  }
 }
 
 }  // namespace

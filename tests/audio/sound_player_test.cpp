@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "assets/assets.h"
 #include "panel/panel_commands.h"
 #include "tests/audio/counting_output.h"
@@ -38,6 +41,46 @@ TEST(SoundPlayer, ClipThatDoesNotDecodeIsSkipped) {
   p.player->play(broken);
   p.player->play({});
   EXPECT_EQ(p.counter->started, 0);
+}
+
+int peak_of(const Pcm& pcm) {
+  int peak = 0;
+  for (std::int16_t s : pcm.samples) peak = std::max(peak, std::abs(int{s}));
+  return peak;
+}
+
+// The sound button starts four playbacks at once: summed, they must stay
+// within full scale, and one alone must still be clearly heard.
+TEST(SoundPlayer, FourPlaybacksOfTheNoticeSummedStayWithinFullScale) {
+  PlayerWithCounter p;
+  p.player->play(assets::asset("notice.wav"));
+  ASSERT_TRUE(p.counter->last);
+  int sumPeak = 0;
+  for (std::int16_t s : p.counter->last->samples)
+    sumPeak = std::max(sumPeak, std::abs(kOverlappingPlaybacks * int{s}));
+  EXPECT_LE(sumPeak, 32767);
+  EXPECT_GT(peak_of(*p.counter->last), 4000);
+}
+
+TEST(SoundPlayer, HeadroomTurnsDownLoudClipsOnly) {
+  struct Case {
+    std::vector<std::int16_t> samples;
+    int peakAfter;
+  };
+  const int most = 32767 / kOverlappingPlaybacks;
+  const Case cases[] = {{{100, -200, 300}, 300},
+                        {{static_cast<std::int16_t>(most), 0}, most},
+                        {{32767, -16384, 0}, most},
+                        {{-32768, 1000}, most}};
+  for (const Case& c : cases) {
+    Pcm pcm{44100, 1, c.samples};
+    const Pcm out = with_overlap_headroom(pcm);
+    EXPECT_EQ(peak_of(out), c.peakAfter);
+    EXPECT_EQ(out.samples.size(), c.samples.size());
+    if (c.peakAfter == peak_of(pcm)) {
+      EXPECT_EQ(out.samples, c.samples);
+    }
+  }
 }
 
 // 主窗口's model forwards play sound to the player, as the program wires it.

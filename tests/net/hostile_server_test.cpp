@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -198,6 +200,44 @@ TEST_F(HostileServer, ZeroByteEndsTheTextButNotTheBytes) {
   });
   EXPECT_EQ(fetch_text(server.url()), "ab");
   EXPECT_EQ(request(server.url()), body);
+}
+
+// A server that would send `length` bytes of text, and how many it got out
+// before the client stopped reading.
+struct EndlessText {
+  explicit EndlessText(std::size_t length)
+      : server([this, length](LoopbackConnection& connection) {
+          if (connection.read_request().empty()) return;
+          const std::string piece(64 * 1024, 't');
+          std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) +
+                             "\r\nConnection: close\r\n\r\n";
+          if (!connection.send(head)) return;
+          for (std::size_t left = length; left > 0;) {
+            const std::size_t n = std::min(left, piece.size());
+            if (!connection.send(std::string_view(piece).substr(0, n))) return;
+            sent += n;
+            left -= n;
+          }
+        }) {}
+  std::atomic<std::size_t> sent{0};
+  LoopbackServer server;
+};
+
+TEST_F(HostileServer, TextsLongerThanTheCapAreRefusedUnread) {
+  struct Case {
+    std::size_t length;
+    bool whole;
+  };
+  for (const Case& c : {Case{kMaxTextBytes, true}, Case{kMaxTextBytes + 1, false},
+                        Case{std::size_t{200} << 20, false}}) {
+    EndlessText text(c.length);
+    const std::string fetched = fetch_text(text.server.url());
+    EXPECT_EQ(fetched.size(), c.whole ? c.length : 0u) << c.length;
+    // Refused as soon as the cap is passed: the server never gets the rest out.
+    if (!c.whole && c.length > 16 * kMaxTextBytes) {
+      EXPECT_LT(text.sent.load(), c.length / 2);
+    }
+  }
 }
 
 TEST_F(HostileServer, LongChunkedBodyArrivesWholeInOrder) {

@@ -132,6 +132,59 @@ TEST(HttpWire, RedirectsAreFollowedAndOnlyTheFinalHeadersKept) {
   EXPECT_EQ(location, response_headers);
 }
 
+// A login-style redirect: the first hop sets a cookie that the second needs.
+void cookie_then_redirect(LoopbackConnection& connection) {
+  std::string request = connection.read_request();
+  if (request.starts_with("GET /final ")) {
+    connection.send(http_response("final page"));
+  } else if (!request.empty()) {
+    connection.send(
+        http_response("moved", "302 Found", "Set-Cookie: hop=1; path=/\r\nLocation: /final\r\n"));
+  }
+}
+
+std::string final_request(const LoopbackServer& server) {
+  for (const std::string& request : server.requests())
+    if (request.starts_with("GET /final ")) return request;
+  return {};
+}
+
+TEST(HttpWire, CookiesSetAlongARedirectGoWithTheNextHopOnlyWithoutCallerCookies) {
+  {
+    LoopbackServer server(cookie_then_redirect);
+    EXPECT_EQ(fetch_text(server.url()), "final page");
+    EXPECT_NE(final_request(server).find("\r\nCookie: hop=1\r\n"), std::string::npos)
+        << final_request(server);
+  }
+  {
+    // The caller keeps the cookies: only its own text is sent.
+    LoopbackServer server(cookie_then_redirect);
+    std::string cookies = "mine=2";
+    EXPECT_EQ(http_request(server.url(), {.cookies = &cookies}), "final page");
+    const std::string request = final_request(server);
+    EXPECT_NE(request.find("\r\nCookie: mine=2\r\n"), std::string::npos) << request;
+    EXPECT_EQ(request.find("hop=1"), std::string::npos) << request;
+  }
+  {
+    // Nothing outlives a call: the next exchange starts without the cookie.
+    LoopbackServer server(answer_with(http_response("page")));
+    EXPECT_EQ(fetch_text(server.url()), "page");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].find("Cookie:"), std::string::npos);
+  }
+}
+
+// A redirect cannot make a fetch read a local file or speak another scheme.
+TEST(HttpWire, RedirectsToOtherSchemesAreNotFollowed) {
+  for (const char* target : {"file:///etc/passwd", "FILE:/etc/hostname", "ftp://127.0.0.1/x"}) {
+    SCOPED_TRACE(target);
+    LoopbackServer server(answer_with(
+        http_response("moved", "302 Found", "Location: " + std::string(target) + "\r\n")));
+    const std::string text = fetch_text(server.url());
+    EXPECT_TRUE(text.empty() || text == "moved") << text;
+  }
+}
+
 TEST(HttpWire, NoRedirectReturnsTheRedirectItself) {
   LoopbackServer server(redirect_then_page);
   std::string location;

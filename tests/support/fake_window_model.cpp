@@ -76,6 +76,7 @@ bool FakeWindowModel::loadWindow(std::string_view window, bool modal) {
   expect_described(window, ui::kSelf);
   log.push_back("load " + std::string(window) + (modal ? " modal" : ""));
   bool fresh = openWindows.insert(std::string(window)).second;
+  if (fresh) ++loads[std::string(window)];
   if (fresh && onCreate) onCreate(window);
   return true;
 }
@@ -142,7 +143,10 @@ void FakeWindowModel::deleteListItem(std::string_view window, std::string_view l
 
 ui::NativeHandle FakeWindowModel::nativeHandle(std::string_view window, std::string_view control) {
   expect_described(window, control);
-  return 0x1234;
+  auto loaded = loads.find(window);
+  if (loaded == loads.end()) return 0x1234;
+  if (!openWindows.contains(window)) return 0;
+  return 0x1234 + static_cast<ui::NativeHandle>(loaded->second) * 0x10000;
 }
 
 void FakeWindowModel::endProgram() {

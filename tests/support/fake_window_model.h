@@ -39,6 +39,9 @@ class FakeWindowModel : public ui::WindowModel {
   // Items of list boxes; read(Property::Items) joins them.
   std::map<std::pair<std::string, std::string>, std::vector<std::string>> listItems;
   std::map<std::pair<std::string, std::string>, std::map<int, std::string>> statusParts;
+  // How often each window was loaded afresh: its native handle changes with
+  // every load and is 0 once the window is closed (no longer in openWindows).
+  std::map<std::string, int, std::less<>> loads;
   int soundsPlayed = 0;
   int textHeightValue = 12;
 

@@ -1,6 +1,7 @@
 #include "tests/support/page_server.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace qinglan::testing {
 
@@ -11,6 +12,16 @@ LoopbackServer::Session Pages::session() {
 void Pages::set(const std::string& path, Page page) {
   std::lock_guard lock(mutex_);
   pages_.insert_or_assign(path, std::move(page));
+}
+
+void Pages::set_drip(const std::string& path, int bytes_per_second) {
+  std::lock_guard lock(mutex_);
+  drips_[path] = bytes_per_second;
+}
+
+int Pages::times_answered(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count(answered_.begin(), answered_.end(), path));
 }
 
 std::vector<std::string> Pages::paths_asked() const {
@@ -31,6 +42,7 @@ void Pages::answer(LoopbackConnection& connection) {
   const std::string path = request.substr(start + 1, end - start - 1);
   Page page{"text/plain", ""};
   std::string status = "404 Not Found";
+  int drip = 0;
   {
     std::lock_guard lock(mutex_);
     paths_.push_back(path);
@@ -38,8 +50,27 @@ void Pages::answer(LoopbackConnection& connection) {
       page = found->second;
       status = "200 OK";
     }
+    if (auto found = drips_.find(path); found != drips_.end()) drip = found->second;
   }
-  connection.send(http_response(page.body, status, "Content-Type: " + page.contentType + "\r\n"));
+  const std::string response =
+      http_response(page.body, status, "Content-Type: " + page.contentType + "\r\n");
+  if (drip <= 0) {
+    if (!connection.send(response)) return;
+  } else {
+    // Each byte has its due time, so a late wake-up on a busy machine is
+    // made up for and the pace stays what was asked for.
+    const auto step = std::chrono::microseconds(1000000 / drip);
+    auto due = std::chrono::steady_clock::now();
+    for (char byte : response) {
+      if (!connection.send(std::string_view(&byte, 1))) return;
+      due += step;
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+          due - std::chrono::steady_clock::now());
+      if (wait.count() > 0 && !connection.pause(wait)) return;
+    }
+  }
+  std::lock_guard lock(mutex_);
+  answered_.push_back(path);
 }
 
 }  // namespace qinglan::testing

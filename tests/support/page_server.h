@@ -1,6 +1,7 @@
 // Fixed pages by path on the loopback server, for tests and benchmarks that
 // need a web or text server: every connection gets one answer (the page, or
 // 404 for another path) and is closed; the path of every request is recorded.
+// A page can be made to drip out slowly, as from a server on a bad line.
 #pragma once
 
 #include <map>
@@ -30,15 +31,21 @@ class Pages {
 
   LoopbackServer::Session session();
   void set(const std::string& path, Page page);
+  // The answer for `path` goes out a byte at a time, this many a second.
+  void set_drip(const std::string& path, int bytes_per_second);
   std::vector<std::string> paths_asked() const;
   int times_asked(const std::string& path) const;
+  // Answers for `path` that have gone out completely.
+  int times_answered(const std::string& path) const;
 
  private:
   void answer(LoopbackConnection& connection);
 
   mutable std::mutex mutex_;
   std::map<std::string, Page> pages_;
+  std::map<std::string, int> drips_;
   std::vector<std::string> paths_;
+  std::vector<std::string> answered_;
 };
 
 // The pages and a server that serves them.
@@ -50,8 +57,12 @@ class PageServer {
   // "http://127.0.0.1:<port>", without a path.
   std::string address() const { return server_.url(""); }
   void set(const std::string& path, Page page) { pages_.set(path, std::move(page)); }
+  void set_drip(const std::string& path, int bytes_per_second) {
+    pages_.set_drip(path, bytes_per_second);
+  }
   std::vector<std::string> paths_asked() const { return pages_.paths_asked(); }
   int times_asked(const std::string& path) const { return pages_.times_asked(path); }
+  int times_answered(const std::string& path) const { return pages_.times_answered(path); }
 
  private:
   Pages pages_;

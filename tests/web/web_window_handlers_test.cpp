@@ -59,6 +59,64 @@ TEST_F(WebWindowHandlersTest, EmptyOfficialSiteAddressIsPassedOnAsIs) {
   EXPECT_EQ(model.logged("write").front(), "write 网页端窗口/超文本浏览框1 Address=");
 }
 
+// The server's text must not send the browser to local files or scripts: on
+// creation and from the 进入官网 link alike, the browser then stays put.
+TEST_F(WebWindowHandlersTest, OnlyWebAddressesFromTheServerReachTheBrowser) {
+  struct Case {
+    std::string official;
+    bool loads;
+  };
+  const Case cases[] = {{"file:///etc/passwd", false},
+                        {"FILE:/", false},
+                        {"/etc/passwd", false},
+                        {"javascript:alert(1)", false},
+                        {" http://official.test/", false},
+                        {"HTTPS://official.test/\r\n", true},
+                        {"http://official.test/", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.official);
+    texts.official_site_address = c.official;
+    model.log.clear();
+    table.dispatch(Handler::WebCreated);
+    table.dispatch(Handler::WebOfficialSite);
+    const auto expected = c.loads ? std::vector<std::string>(
+                                        2, "write 网页端窗口/超文本浏览框1 Address=" + c.official)
+                                  : std::vector<std::string>{};
+    EXPECT_EQ(model.logged("write 网页端窗口/超文本浏览框1"), expected);
+    EXPECT_EQ(texts.official_site_address, c.official);
+  }
+}
+
+// Events are handled while the text is on its way, so the window may be gone
+// or opened afresh before it arrives: that creation then changes nothing.
+TEST_F(WebWindowHandlersTest, AWindowClosedOrReopenedDuringTheFetchKeepsTheNewerShopAddress) {
+  for (const bool reopen : {false, true}) {
+    SCOPED_TRACE(reopen ? "reopened" : "closed");
+    texts.shop_address = "http://shop-at-startup.test/";
+    const std::string window(ui::kWebWindow);
+    model.openWindows.insert(window);
+    model.loads[window] = 1;
+    int calls = 0;
+    WebWindowHandlers nested{model, texts,
+                             [&](std::string_view) -> std::string {
+                               if (++calls == 1) {
+                                 model.openWindows.erase(window);
+                                 if (reopen) {
+                                   model.openWindows.insert(window);
+                                   ++model.loads[window];
+                                   table.dispatch(Handler::WebCreated);
+                                 }
+                                 return "http://old.test/";
+                               }
+                               return "http://new.test/";
+                             },
+                             "http://texts.test"};
+    nested.bind(table);
+    table.dispatch(Handler::WebCreated);
+    EXPECT_EQ(texts.shop_address, reopen ? "http://new.test/" : "http://shop-at-startup.test/");
+  }
+}
+
 TEST_F(WebWindowHandlersTest, BrowserFollowsTheOuterWindowSize) {
   struct Case {
     std::int64_t width, height, browserWidth, browserHeight;

@@ -7,7 +7,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "config/build_settings.h"
 #include "net/http.h"
@@ -15,6 +18,7 @@
 #include "tests/web/live_support.h"
 #include "tests/web/recording_browser.h"
 #include "ui/qt/qt_window_model.h"
+#include "web/fetch.h"
 #include "web/service_window_handlers.h"
 #include "web/web_window_handlers.h"
 
@@ -104,6 +108,53 @@ TEST_F(WebWindowsLiveTest, CreatedNavigatesToOfficialSiteAndFetchesShopAddress) 
   ASSERT_TRUE(showsPage("/official.html"));
   EXPECT_EQ(model.text(kWebWindow, "超文本浏览框1", Property::Address),
             texts.official_site_address);
+}
+
+// The official-site text comes from the server: when it is no web address
+// the browser stays on its page, on creation and from 进入官网 alike, and
+// never shows the file system.
+TEST_F(WebWindowsLiveTest, AnOfficialSiteThatIsNoWebAddressLeavesTheBrowserOnItsPage) {
+  const QUrl design(settings::browser_design_address);
+  texts.official_site_address = "file:///";
+  ASSERT_TRUE(model.loadWindow(kWebWindow, false));
+  EXPECT_EQ(view()->page()->requestedUrl(), design);
+  QTest::mousePress(model.control(kWebWindow, "超级链接框1"), Qt::LeftButton);
+  EXPECT_EQ(view()->page()->requestedUrl(), design);
+  QTest::qWait(1000);
+  EXPECT_NE(view()->url().scheme(), "file");
+  EXPECT_FALSE(interceptor().requested(QUrl("file:///")));
+  EXPECT_EQ(server.requestsFor("/buy/qinglan.txt"), 1);
+}
+
+// A shop text that takes its time (the server answers after a second and a
+// half) holds nothing up: the window is shown and takes typing meanwhile, and
+// the text still arrives.
+TEST_F(WebWindowsLiveTest, TheWindowTakesInputWhileTheShopTextIsOnItsWay) {
+  std::atomic<bool> answered = false;
+  WebWindowHandlers slowServer{model, texts, fetch_while_dispatching([&](std::string_view address) {
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                                 std::string text = net::fetch_text(address);
+                                 answered = true;
+                                 return text;
+                               }),
+                               server.base()};
+  slowServer.bind(table);
+  bool typedWhileWaiting = false;
+  QTimer user;  // owned here: it must not fire after the test
+  user.setSingleShot(true);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    QWidget* box = model.control(kWebWindow, "编辑框1");
+    if (!box || !box->isVisible() || answered) return;
+    model.setText(kWebWindow, "编辑框1", Property::Content, "");
+    QTest::keyClicks(box, "abc");
+    typedWhileWaiting = model.text(kWebWindow, "编辑框1", Property::Content) == "abc" && !answered;
+  });
+  user.start(300);
+
+  ASSERT_TRUE(model.loadWindow(kWebWindow, false));
+
+  EXPECT_TRUE(typedWhileWaiting);
+  EXPECT_EQ(texts.shop_address, "http://商城.test/");
 }
 
 TEST_F(WebWindowsLiveTest, LoadingAgainWhileOpenNeitherNavigatesNorFetches) {
