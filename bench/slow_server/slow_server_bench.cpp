@@ -72,17 +72,17 @@ void startup_child(const std::string& server, bool former) {
   ui::HandlerTable handlers;
   ui::qt::QtWindowModel model(
       handlers, [](ui::Asset) { return std::span<const std::uint8_t>(); },
-      ui::qt::Seams{[](std::string_view, ui::Buttons) { return ui::kOk; },
-                    [](std::span<const std::uint8_t>) {}, [] {}});
-  app::SharedTexts texts;
+      ui::qt::Seams{[](std::string_view, ui::Buttons) { return ui::kOk; }, [] {}},
+      [](std::span<const std::uint8_t>) {});
+  config::SharedTexts texts;
   const auto skinDirectory = std::filesystem::temp_directory_path() / "slow-server-bench-skin";
   std::filesystem::create_directories(skinDirectory);
   app::Skin skin(skinDirectory, assets::asset(app::kSkinLibraryAsset), [](const app::SkinLook&) {});
-  const web::FetchText inner =
-      former ? web::FetchText(unbounded_fetch) : web::fetch_while_dispatching(net::fetch_text);
+  const net::FetchText inner =
+      former ? net::FetchText(unbounded_fetch) : web::fetch_while_dispatching(net::fetch_text);
   // The window is shown by the time its created handler fetches.
   std::optional<Clock::time_point> fetching;
-  const web::FetchText fetch = [&](std::string_view address) {
+  const net::FetchText fetch = [&](std::string_view address) {
     if (!fetching) fetching = Clock::now();
     return inner(address);
   };

@@ -246,11 +246,11 @@ TEST_F(StartupLive, TheDesignPageIsRequestedFirstAndOnlyWebAddressesReplaceIt) {
     ui::HandlerTable handlers;
     ui::qt::QtWindowModel model(
         handlers, [](ui::Asset) { return std::span<const std::uint8_t>(); }, quietSeams());
-    app::SharedTexts texts;
+    config::SharedTexts texts;
     app::Skin skin(skinDirectory, assets::asset(app::kSkinLibraryAsset),
                    [](const app::SkinLook&) {});
     bool designAskedBeforeStep8 = false;
-    const web::FetchText fetch = web::fetch_while_dispatching(net::fetch_text);
+    const net::FetchText fetch = web::fetch_while_dispatching(net::fetch_text);
     app::MainWindowStartup startup(
         model, texts, skin,
         [&](std::string_view address) {

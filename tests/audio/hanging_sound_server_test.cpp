@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "ui/audio/mpeg_decoder.h"
-#include "ui/audio/qt_audio_output.h"
-#include "ui/audio/sound_player.h"
+#include "audio/mpeg_decoder.h"
+#include "audio/qt_audio_output.h"
+#include "audio/sound_player.h"
 
 namespace qinglan::audio {
 namespace {

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 struct HeldFetch {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  FetchText blocking = [released = released](std::string_view address) {
+  net::FetchText blocking = [released = released](std::string_view address) {
     if (released.wait_for(10s) != std::future_status::ready) return std::string("never let go");
     return "text for " + std::string(address);
   };
@@ -44,7 +44,7 @@ TEST(FetchWhileDispatching, EventsAreHandledUntilTheTextArrives) {
 
 TEST(FetchWhileDispatching, AFetchNestedInAnotherWaitsAndBothGetTheirText) {
   HeldFetch outer, inner;
-  const FetchText fetch = fetch_while_dispatching([&](std::string_view address) {
+  const net::FetchText fetch = fetch_while_dispatching([&](std::string_view address) {
     return address == "outer" ? outer.blocking(address) : inner.blocking(address);
   });
   std::string innerText;

@@ -123,7 +123,7 @@ TEST_F(WebWindowsLiveTest, AnOfficialSiteThatIsNoWebAddressLeavesTheBrowserOnIts
   QTest::qWait(1000);
   EXPECT_NE(view()->url().scheme(), "file");
   EXPECT_FALSE(interceptor().requested(QUrl("file:///")));
-  EXPECT_EQ(server.requestsFor("/buy/qinglan.txt"), 1);
+  EXPECT_EQ(server.times_asked("/buy/qinglan.txt"), 1);
 }
 
 // A shop text that takes its time (the server answers after a second and a
@@ -137,7 +137,7 @@ TEST_F(WebWindowsLiveTest, TheWindowTakesInputWhileTheShopTextIsOnItsWay) {
                                  answered = true;
                                  return text;
                                }),
-                               server.base()};
+                               server.address()};
   slowServer.bind(table);
   bool typedWhileWaiting = false;
   QTimer user;  // owned here: it must not fire after the test
