@@ -85,8 +85,11 @@ void Canvas::moveEvent(QMoveEvent* event) {
 }
 
 void Canvas::changeEvent(QEvent* event) {
-  strip_.reset();
-  stripUnusable_ = false;
+  // The ground's colour lives in the palette, which a style may set.
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    strip_.reset();
+    stripUnusable_ = false;
+  }
   QWidget::changeEvent(event);
 }
 
