@@ -18,9 +18,17 @@ start_demo_server
 configure_demo_build
 build "$DEMO_BUILD" bench/all
 
+# Each figure is printed beside the reference it was measured against in the
+# same run and its goal; the lines with a goal are gathered again at the end.
+log "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+figures=$(mktemp)
+trap 'rm -f "$figures"; stop_demo_server; stop_headless_x' EXIT
 status=0
 while IFS= read -r bench; do
   log "running ${bench#"$DEMO_BUILD"/}"
-  "$bench" || { status=1; echo "${bench##*/} failed" >&2; }
+  "$bench" | tee -a "$figures" || { status=1; echo "${bench##*/} failed" >&2; }
 done < <(find "$DEMO_BUILD/bench" -mindepth 2 -maxdepth 2 -type f -executable | sort)
+log "load after: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "Figures with a goal:"
+grep -i 'goal' "$figures" || true
 exit "$status"

@@ -1,6 +1,6 @@
 // Throughput of fetch_text beside a bare libcurl loop against the same
-// loopback server, for small and large bodies. Goal: fetch_text reaches at
-// least 0.9 times the bare libcurl throughput.
+// loopback server, for small and large bodies, in pairs of runs. Goal:
+// fetch_text reaches at least 0.9 times the bare libcurl throughput.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -37,7 +37,8 @@ std::string bare_curl_get(const std::string& url) {
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  const auto n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Bytes per second of `requests` fetches in a row.
@@ -50,30 +51,48 @@ double rate(const std::function<std::string()>& fetch, std::size_t expected, int
   return static_cast<double>(expected) * requests / seconds.count();
 }
 
-void compare(const char* label, std::size_t body_size, int requests, int repetitions) {
+void compare(const char* label, std::size_t body_size, int requests, int pairs) {
   const std::string response = qinglan::testing::http_response(std::string(body_size, 'b'));
   LoopbackServer server([&](LoopbackConnection& connection) {
     if (!connection.read_request().empty()) connection.send(response);
   });
   const std::string url = server.url("/bench.txt");
-  // Alternating runs, so that load from elsewhere on the machine hits both alike.
+  // Pairs: the two sides back to back, the one that goes first swapped each
+  // pair, and the ratio taken within the pair, so that load from elsewhere on
+  // the machine weighs on both sides of a ratio alike.
   std::vector<double> ours;
   std::vector<double> bare;
-  for (int r = 0; r < repetitions; ++r) {
-    ours.push_back(rate([&] { return qinglan::net::fetch_text(url); }, body_size, requests));
-    bare.push_back(rate([&] { return bare_curl_get(url); }, body_size, requests));
+  std::vector<double> ratios;
+  for (int r = 0; r < pairs; ++r) {
+    auto measure_ours = [&] {
+      ours.push_back(rate([&] { return qinglan::net::fetch_text(url); }, body_size, requests));
+    };
+    auto measure_bare = [&] {
+      bare.push_back(rate([&] { return bare_curl_get(url); }, body_size, requests));
+    };
+    if (r % 2 == 0) {
+      measure_ours();
+      measure_bare();
+    } else {
+      measure_bare();
+      measure_ours();
+    }
+    ratios.push_back(ours.back() / bare.back());
   }
+  std::sort(ratios.begin(), ratios.end());
   std::printf(
-      "%-6s median fetch_text %8.1f MB/s   bare libcurl %10.1f MB/s   ratio %.2f   goal >= 0.90\n",
-      label, median(ours) / 1e6, median(bare) / 1e6, median(ours) / median(bare));
+      "%-6s fetch_text %8.1f MB/s   bare libcurl %8.1f MB/s   ratio per pair: median %.2f "
+      "[%.2f, %.2f] of %d pairs   goal >= 0.90: %s\n",
+      label, median(ours) / 1e6, median(bare) / 1e6, median(ratios), ratios.front(), ratios.back(),
+      pairs, median(ratios) >= 0.9 ? "met" : "NOT met");
 }
 
 }  // namespace
 
 int main() {
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  compare("1 KB", 1024, 100, 11);
-  compare("50 MB", 50 * 1024 * 1024, 1, 7);
+  compare("1 KB", 1024, 100, 15);
+  compare("50 MB", 50 * 1024 * 1024, 1, 15);
   curl_global_cleanup();
   return 0;
 }

@@ -1,8 +1,11 @@
 // The scrolling banner's widgets on the real model: the label on the canvas
-// draws from a picture of itself, which must always look like the label, and
+// draws from a picture of itself, which must always look like the label; the
+// screen shows the label where the model says whenever a frame is shown; and
 // the window holding the browser is drawn without OpenGL composition.
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QScreen>
 #include <QWindow>
 #include <functional>
 
@@ -68,6 +71,43 @@ TEST_F(BannerDrawing, LabelOnTheCanvasFollowsEveryChangeOfItsLook) {
     if (std::string_view(step.what) != "style") {
       EXPECT_TRUE(hasRed(drawn));
     }
+  }
+}
+
+// The canvas shows its frames at most every few ticks, and not always
+// through Qt's painting: what the X server holds after each frame must still
+// be the canvas's ground with the label at the place the model reports,
+// including places half off either edge and a single move with none after it.
+TEST_F(BannerDrawing, ScreenShowsTheLabelAtItsPlaceAfterEachFrame) {
+  QWidget* window = model.window(kMainWindow);
+  ASSERT_TRUE(
+      waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+  auto* canvas = widget<Canvas>(kMainWindow, "画板1");
+  auto* label = widget<CanvasLabel>(kMainWindow, kLabel);
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_NE(label, nullptr);
+  model.setText(kMainWindow, kLabel, Property::Caption, "公告：青岚辅助新版上线");
+  model.setNumber(kMainWindow, kLabel, Property::Width, 132);
+  const QImage labelLook = ordinaryLabelLike(*label).convertToFormat(QImage::Format_RGB32);
+  // The strip reaches past the window's right edge: only the part within counts.
+  const QRect seen = canvas->visibleRegion().boundingRect();
+  const QPoint origin = canvas->mapTo(window, seen.topLeft());
+
+  for (const int left : {384, 383, 382, 300, 121, 0, -1, -70, -131, -132, 383}) {
+    SCOPED_TRACE(left);
+    const int frames = canvas->framesShown();
+    model.setNumber(kMainWindow, kLabel, Property::Left, left);
+    ASSERT_EQ(model.number(kMainWindow, kLabel, Property::Left), left);
+    ASSERT_TRUE(waitUntil([&] { return canvas->framesShown() > frames; }));
+    QImage expected(canvas->size(), QImage::Format_RGB32);
+    expected.fill(canvas->palette().color(canvas->backgroundRole()));
+    QPainter(&expected).drawImage(left, label->y(), labelLook);
+    const QImage onScreen =
+        window->screen()
+            ->grabWindow(window->winId(), origin.x(), origin.y(), seen.width(), seen.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(onScreen, expected.copy(seen));onScreen.save(QString("/tmp/h13-s-%1.png").arg(left));
   }
 }
 

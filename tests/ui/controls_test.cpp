@@ -331,6 +331,7 @@ TEST_F(Controls, FontsCopyWholeAndTheCanvasMeasuresInItsFont) {
 TEST_F(Controls, LabelGeometryAndCaptionWritesShowAtOnce) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
   QWidget* label = model.control(kMainWindow, "公告标签");
+  QWidget* canvas = model.control(kMainWindow, "画板1");  // draws the label in its place
   int paints = 0;
   struct PaintCounter : QObject {
     int& n;
@@ -340,10 +341,10 @@ TEST_F(Controls, LabelGeometryAndCaptionWritesShowAtOnce) {
       return false;
     }
   } counter(paints);
-  label->installEventFilter(&counter);
+  canvas->installEventFilter(&counter);
   model.setText(kMainWindow, "公告标签", Property::Caption, "公告：测试");
   EXPECT_GT(paints, 0);  // painted before any event was dispatched
-  label->removeEventFilter(&counter);
+  canvas->removeEventFilter(&counter);
   model.setNumber(kMainWindow, "公告标签", Property::Width, 60);
   model.setNumber(kMainWindow, "公告标签", Property::Left, -20);
   EXPECT_EQ(label->geometry(), QRect(-20, 6, 60, 16));

@@ -109,7 +109,9 @@ TEST_F(MainWindowLayout, EveryDescribedControlIsBuiltAsDescribed) {
       EXPECT_EQ(QRect(w->mapTo(origin, QPoint(0, 0)), w->size()),
                 QRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
     }
-    EXPECT_EQ(w->isHidden(), !c.visible || c.kind == Kind::Timer);
+    // A label on a canvas is drawn by the canvas: its own widget never shows.
+    auto* onCanvas = qobject_cast<CanvasLabel*>(w);
+    EXPECT_EQ(onCanvas ? !onCanvas->shown() : w->isHidden(), !c.visible || c.kind == Kind::Timer);
     EXPECT_EQ(w->isEnabled(), !c.disabled);
     EXPECT_EQ(bool(w->focusPolicy() & Qt::TabFocus), c.isTabStop());
 

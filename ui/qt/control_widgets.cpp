@@ -3,6 +3,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTimer>
+#include <QWindow>
+
+#include "ui/qt/screen_flush.h"
+#include "ui/qt/server_strip.h"
 
 namespace qinglan::ui::qt {
 
@@ -29,19 +34,160 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
 }
 
+Canvas::~Canvas() = default;
+
+void Canvas::labelMoved() {
+  // Ticks come every 10 ms; drawing each one costs more than the eye gets.
+  if (sinceFrame_.isValid() && sinceFrame_.elapsed() < kFrameMs) {
+    if (!lateFrame_.isActive()) lateFrame_.start(kFrameMs, this);
+    return;
+  }
+  showFrame();
+}
+
+void Canvas::labelLookChanged() {
+  lateFrame_.stop();
+  sinceFrame_.start();
+  framePending_ = true;
+  paintNow(*this);
+}
+
+void Canvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  for (QObject* child : children()) {
+    auto* label = qobject_cast<CanvasLabel*>(child);
+    if (!label || !label->shown()) continue;
+    if (const QPixmap& picture = label->picture(); !picture.isNull())
+      painter.drawPixmap(label->pos(), picture);
+  }
+  // Only a frame asked for counts: other paints may cover part of the canvas.
+  if (framePending_) {
+    framePending_ = false;
+    ++frames_;
+  }
+}
+
+void Canvas::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != lateFrame_.timerId()) return QWidget::timerEvent(event);
+  showFrame();
+}
+
+void Canvas::resizeEvent(QResizeEvent* event) {
+  strip_.reset();
+  stripUnusable_ = false;
+  QWidget::resizeEvent(event);
+}
+
+void Canvas::moveEvent(QMoveEvent* event) {
+  strip_.reset();
+  stripUnusable_ = false;
+  QWidget::moveEvent(event);
+}
+
+void Canvas::changeEvent(QEvent* event) {
+  // The ground's colour lives in the palette, which a style may set.
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    strip_.reset();
+    stripUnusable_ = false;
+  }
+  QWidget::changeEvent(event);
+}
+
+bool Canvas::eventFilter(QObject* watched, QEvent* event) {
+  // An exposure makes Qt flush its backing store, where this canvas is drawn
+  // as it was before the frames that went straight to the server: have Qt
+  // paint it anew first, as part of that same flush.
+  if (watched == watchedWindow_ && event->type() == QEvent::Expose && strip_) update();
+  return QWidget::eventFilter(watched, event);
+}
+
+void Canvas::showFrame() {
+  lateFrame_.stop();
+  sinceFrame_.start();
+  if (showFrameFromServer()) {
+    ++frames_;
+    return;
+  }
+  framePending_ = true;
+  update();
+}
+
+CanvasLabel* Canvas::soleLabel() const {
+  CanvasLabel* sole = nullptr;
+  for (QObject* child : children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget) continue;
+    auto* label = qobject_cast<CanvasLabel*>(widget);
+    if (label ? !label->shown() : widget->isHidden()) continue;
+    if (!label || sole) return nullptr;  // other widgets or labels need Qt's painting
+    sole = label;
+  }
+  return sole;
+}
+
+bool Canvas::showFrameFromServer() {
+  if (stripUnusable_ || !isVisible()) return false;
+  CanvasLabel* label = soleLabel();
+  QWidget* native = nativeParentWidget();
+  if (!label || !native || !native->windowHandle() || !native->windowHandle()->isExposed() ||
+      devicePixelRatioF() != 1.0)
+    return false;
+  const QPixmap& picture = label->picture();
+  const int w = width();
+  if (!strip_ || stripKey_ != picture.cacheKey() || stripLabelTop_ != label->y()) {
+    strip_.reset();
+    const QBrush ground = palette().brush(backgroundRole());
+    if (ground.style() != Qt::SolidPattern) return false;
+    // The ground, the label just past it, the ground again: every place of
+    // the label is a window of the canvas's width onto this strip.
+    QImage image(2 * w + label->width(), height(), QImage::Format_RGB32);
+    image.fill(ground.color());
+    if (!picture.isNull()) QPainter(&image).drawPixmap(w, label->y(), picture);
+    const QRect clip = visibleRegion().boundingRect().translated(mapTo(native, QPoint(0, 0)));
+    strip_ = ServerStrip::create(*native, image, clip);
+    if (!strip_) {
+      stripUnusable_ = true;
+      return false;
+    }
+    stripKey_ = picture.cacheKey();
+    stripLabelTop_ = label->y();
+    if (watchedWindow_ != native->windowHandle()) {
+      if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+      watchedWindow_ = native->windowHandle();
+      watchedWindow_->installEventFilter(this);
+    }
+  }
+  const int left = label->x();
+  const int source = left >= w || left <= -label->width() ? 0 : w - left;
+  strip_->show(source, QRect(mapTo(native, QPoint(0, 0)), size()));
+  return true;
+}
+
 CanvasLabel::CanvasLabel(QWidget* parent) : QLabel(parent) {
   setAutoFillBackground(true);
+  QLabel::setVisible(false);
+}
+
+void CanvasLabel::setVisible(bool visible) {
+  shown_ = visible;
+  if (auto* canvas = qobject_cast<Canvas*>(parentWidget())) canvas->labelLookChanged();
+}
+
+const QPixmap& CanvasLabel::picture() {
+  ensurePolished();  // never shown, so the application's style sheet is not yet applied
+  if (!pictureIsCurrent()) drawPicture();
+  return picture_;
 }
 
 void CanvasLabel::paintEvent(QPaintEvent*) {
-  if (!pictureIsCurrent()) drawPicture();
-  QPainter(this).drawPixmap(0, 0, picture_);
+  QPainter(this).drawPixmap(0, 0, picture());
 }
 
 void CanvasLabel::changeEvent(QEvent* event) {
   // Font, palette, style sheet, enabled state: any of them changes the look.
   picture_ = QPixmap();
   QLabel::changeEvent(event);
+  if (auto* canvas = qobject_cast<Canvas*>(parentWidget())) canvas->labelLookChanged();
 }
 
 bool CanvasLabel::pictureIsCurrent() const {
@@ -49,8 +195,6 @@ bool CanvasLabel::pictureIsCurrent() const {
          picture_.devicePixelRatio() == devicePixelRatioF() && pictureText_ == text();
 }
 
-// What QLabel draws for a plain-text caption without a frame, on its own
-// ground.
 void CanvasLabel::drawPicture() {
   const qreal ratio = devicePixelRatioF();
   picture_ = QPixmap((QSizeF(size()) * ratio).toSize());

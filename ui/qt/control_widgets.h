@@ -1,11 +1,17 @@
 // Widgets for the kinds that Qt has no exact match for.
 #pragma once
 
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
+#include <memory>
+
+class QWindow;
 
 namespace qinglan::ui::qt {
 
@@ -37,23 +43,68 @@ class PictureBox : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// Canvas: a plain surface that clips its children and carries a font. It
-// fills its own ground, so a child that moves on it is shifted in the
-// backing store instead of having the window beneath painted again.
+class CanvasLabel;
+class ServerStrip;
+
+// Canvas: a plain surface that clips its children and carries a font. Its
+// labels (the scrolling announcement) are drawn by the canvas itself: a label
+// moved every 10 ms would otherwise have Qt scroll, repaint and flush the
+// window's backing store on every move. The canvas instead shows at most one
+// frame per kFrameMs with the labels where they are at that moment; with one
+// label on X11 a frame is a single CopyArea from a picture of the whole strip
+// kept in the X server.
 class Canvas : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kFrameMs = 16;  // a 60 Hz screen shows no more
+
   explicit Canvas(QWidget* parent);
+  ~Canvas() override;
+
+  // A label moved: shown in the next frame. Its look changed: shown now.
+  void labelMoved();
+  void labelLookChanged();
+  // Frames shown since the canvas was made, through either path: each one
+  // shows every label where it is at that moment.
+  int framesShown() const { return frames_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void showFrame();
+  bool showFrameFromServer();
+  CanvasLabel* soleLabel() const;
+
+  QElapsedTimer sinceFrame_;
+  QBasicTimer lateFrame_;
+  QPointer<QWindow> watchedWindow_;  // its exposures flush Qt's older picture of us  // shows the
+                                     // last move when no further move comes
+  std::unique_ptr<ServerStrip> strip_;
+  qint64 stripKey_ = 0;
+  int stripLabelTop_ = 0;
+  bool stripUnusable_ = false;  // not X11, or not a layout it can copy
+  int frames_ = 0;
+  bool framePending_ = false;  // a whole frame was asked of Qt's painting
 };
 
-// Label on a canvas (the scrolling announcement): opaque, and drawn from a
-// picture of itself that is made again only when its text, size or look
-// changes. Laying out text is the dearest part of painting a label, and a
-// label that moves every few milliseconds has a strip uncovered each time.
+// Label on a canvas: hidden from Qt's own painting (the canvas draws it),
+// and drawn from a picture of itself that is made again only when its text,
+// size or look changes. Laying out text is the dearest part of painting a
+// label. Visibility set from outside is kept as shown().
 class CanvasLabel : public QLabel {
   Q_OBJECT
  public:
   explicit CanvasLabel(QWidget* parent);
+  void setVisible(bool visible) override;
+  bool shown() const { return shown_; }
+  // The label as it looks now, at its own size (null when it has no area).
+  const QPixmap& picture();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,6 +116,7 @@ class CanvasLabel : public QLabel {
 
   QPixmap picture_;
   QString pictureText_;
+  bool shown_ = true;
 };
 
 // Timer control: never shown; owns the QTimer that ticks.

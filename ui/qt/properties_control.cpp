@@ -31,6 +31,11 @@ ui::Value readCaption(QWidget& w) {
   return {};
 }
 
+// The canvas that draws `w` in its place (labels on a canvas), or null.
+Canvas* canvasDrawing(QWidget& w) {
+  return qobject_cast<CanvasLabel*>(&w) ? qobject_cast<Canvas*>(w.parentWidget()) : nullptr;
+}
+
 void writeCaption(QWidget& w, const QString& text) {
   if (auto* label = qobject_cast<QLabel*>(&w))
     setLabelCaption(*label, text);
@@ -41,6 +46,7 @@ void writeCaption(QWidget& w, const QString& text) {
   else
     return;
   paintNow(w);
+  if (auto* canvas = canvasDrawing(w)) canvas->labelLookChanged();
 }
 
 ui::Value readContent(QWidget& w) {
@@ -235,6 +241,12 @@ void writeControlProperty(LiveWindow& window, LiveControl& control, Property p,
   if (isRectProperty(p)) {
     writeRect(control.rect, p, *n);
     window.place(control);
+    if (auto* canvas = canvasDrawing(w)) {
+      if (p == Property::Left || p == Property::Top)
+        canvas->labelMoved();
+      else
+        canvas->labelLookChanged();
+    }
     return;
   }
   switch (p) {
