@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
 
   ui::HandlerTable table;
   ui::qt::QtWindowModel model(table, [](ui::Asset) { return std::span<const std::uint8_t>(); });
-  web::Banner banner(model, [](std::string_view) { return std::string(); });
+  web::Banner banner(model, [](std::string_view) { return std::string(); }, {});
   banner.bind(table);
   if (!model.loadWindow(ui::kMainWindow, false)) {
     std::fprintf(stderr, "banner_bench: 主窗口 did not open\n");

@@ -81,7 +81,7 @@ TEST_F(BannerDrawing, LabelOnTheCanvasFollowsEveryChangeOfItsLook) {
 TEST_F(BannerDrawing, ScreenShowsTheLabelAtItsPlaceAfterEachFrame) {
   QWidget* window = model.window(kMainWindow);
   ASSERT_TRUE(
-      waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+      QTest::qWaitFor([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
   auto* canvas = widget<Canvas>(kMainWindow, "画板1");
   auto* label = widget<CanvasLabel>(kMainWindow, kLabel);
   ASSERT_NE(canvas, nullptr);
@@ -98,7 +98,7 @@ TEST_F(BannerDrawing, ScreenShowsTheLabelAtItsPlaceAfterEachFrame) {
     const int frames = canvas->framesShown();
     model.setNumber(kMainWindow, kLabel, Property::Left, left);
     ASSERT_EQ(model.number(kMainWindow, kLabel, Property::Left), left);
-    ASSERT_TRUE(waitUntil([&] { return canvas->framesShown() > frames; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->framesShown() > frames; }));
     QImage expected(canvas->size(), QImage::Format_RGB32);
     expected.fill(canvas->palette().color(canvas->backgroundRole()));
     QPainter(&expected).drawImage(left, label->y(), labelLook);
