@@ -100,14 +100,6 @@ void applyIcon(LiveWindow& window, const WindowDesc& desc, const FactoryContext&
   if (!image.isNull()) window.setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
-void centreOnScreen(LiveWindow& window, QSize outer) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  window.move(area.x() + (area.width() - outer.width()) / 2,
-              area.y() + (area.height() - outer.height()) / 2);
-}
-
 }  // namespace
 
 void setOuterSize(LiveWindow& window, QSize outer) {
@@ -128,7 +120,7 @@ LiveWindow* buildWindow(const WindowDesc& desc, const FactoryContext& context) {
   setOuterSize(*window, outer);
   ControlBuilder builder(*window, context);
   for (const ControlDesc& control : desc.controls) builder.build(control);
-  centreOnScreen(*window, outer);
+  window->centreOnScreen();
   return window;
 }
 
