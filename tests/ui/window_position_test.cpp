@@ -2,6 +2,7 @@
 // frames: left and top name the outer frame's corner when read and when
 // written, and a window opens inside the screen's available area with its
 // title bar on the screen, at any scale factor.
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -10,20 +11,23 @@
 namespace qinglan::ui::qt::testing {
 namespace {
 
-// The window manager has framed the window and the frame has stopped moving.
+// The window manager has framed the window and the frame has not moved for
+// a while.
 bool settled(QWidget& w) {
   if (!waitUntil([&] { return w.isVisible() && w.frameGeometry() != w.geometry(); }, 5000))
     return false;
+  constexpr int kStillMs = 400;
   QRect last = w.frameGeometry();
-  int still = 0;
+  QDeadlineTimer still(kStillMs);
   return waitUntil(
       [&] {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        still = w.frameGeometry() == last ? still + 1 : 0;
-        last = w.frameGeometry();
-        return still >= 5;
+        if (w.frameGeometry() != last) {
+          last = w.frameGeometry();
+          still.setRemainingTime(kStillMs);
+        }
+        return still.hasExpired();
       },
-      5000);
+      8000);
 }
 
 using WindowPosition = ModelTest;

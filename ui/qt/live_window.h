@@ -88,6 +88,11 @@ class LiveWindow : public QWidget {
   bool closing_ = false;
   std::optional<QPoint> pendingFrameCorner_;
   bool centreWhenFramed_ = false;
+  bool frameRequested_ = false;
+  QPoint frameRequest_;  // what the window manager was last asked for
+  QPoint frameSeen_;     // where it last reported the frame
+  int framePollsStill_ = 0;
+  int frameCorrections_ = 0;
   // Looks for the frame while a corner waits for it.
   QTimer framePoll_;
   int framePollsLeft_ = 0;
