@@ -1,6 +1,7 @@
 // 主窗口 as built: every control of its description against the live widget,
 // and a hand-written table of rows taken from the layout tables.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QWebEngineView>
 
@@ -40,7 +42,7 @@ const char* widgetClass(const WindowDesc& window, const ControlDesc& c) {
     case Kind::RadioButton:
       return "QRadioButton";
     case Kind::GroupBox:
-      return "QGroupBox";
+      return "qinglan::ui::qt::GroupBox";
     case Kind::PictureBox:
       return "qinglan::ui::qt::PictureBox";
     case Kind::Canvas:
@@ -249,6 +251,21 @@ TEST_F(MainWindowLayout, StatusBarShowsItsTwoParts) {
   EXPECT_EQ(bar->partText(0), QStringLiteral("信息"));
   EXPECT_EQ(bar->partText(1),
             QStringLiteral(" 宠辱不惊,闲看庭前花开花落;去留无意,漫随天外云卷云舒"));
+}
+
+// A status bar to assistive tools, with the parts of the layout tables side
+// by side from its left edge.
+TEST_F(MainWindowLayout, StatusBarIsARealStatusBarWithTheTablesParts) {
+  auto* bar = qobject_cast<QStatusBar*>(model.control(kMainWindow, "状态条_信息"));
+  ASSERT_NE(bar, nullptr);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::StatusBar);
+  const auto parts = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(parts.size(), 2);
+  EXPECT_EQ(QRect(parts[0]->x(), 0, parts[0]->width(), 0), QRect(0, 0, 50, 0));
+  EXPECT_EQ(QRect(parts[1]->x(), 0, parts[1]->width(), 0), QRect(50, 0, 600, 0));
+  for (QLabel* part : parts) EXPECT_EQ(part->height(), bar->height());
 }
 
 TEST_F(MainWindowLayout, ExplicitColoursAndFontsAreApplied) {

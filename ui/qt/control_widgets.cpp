@@ -1,8 +1,15 @@
 #include "ui/qt/control_widgets.h"
 
+#include <QCheckBox>
+#include <QRadioButton>
+#include <algorithm>
+
+#include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QTimer>
 #include <QWindow>
 
@@ -224,8 +231,96 @@ void TimerControl::setIntervalMs(int ms) {
   timer_.start(ms);
 }
 
-StatusBar::StatusBar(QWidget* parent, int height) : QFrame(parent), height_(height) {
-  setFrameStyle(QFrame::NoFrame);
+namespace {
+
+// Controls that fill their rectangle with the ground behind them.
+bool hidesWhatIsBehind(const QWidget* widget) {
+  return qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget) ||
+         qobject_cast<const QLabel*>(widget);
+}
+
+}  // namespace
+
+QRect GroupBox::captionRect() const {
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+}
+
+QRegion GroupBox::coveredFrame() const {
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  const QRect frame =
+      style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+  const QRect caption = captionRect();
+  // The frame's lines, thick enough for any style's border, and the caption.
+  constexpr int kLineBand = 3;
+  const QRegion lines = QRegion(frame.adjusted(-kLineBand, -kLineBand, kLineBand, kLineBand)) -
+                        QRegion(frame.adjusted(kLineBand, kLineBand, -kLineBand, -kLineBand));
+  const QRegion drawn = lines + caption;
+  QRegion covered;
+  for (QObject* child : children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget && !widget->isWindow() && widget->isVisibleTo(this) && hidesWhatIsBehind(widget))
+      covered += drawn & widget->geometry();
+  }
+  return covered;
+}
+
+void GroupBox::paintEvent(QPaintEvent* event) {
+  const QRegion covered = coveredFrame();
+  if (covered.isEmpty()) {
+    QGroupBox::paintEvent(event);
+    return;
+  }
+  // Styles set clip regions of their own around the caption, so the frame is
+  // drawn on a layer first and the layer is clipped on the way to the screen.
+  const qreal ratio = devicePixelRatioF();
+  QPixmap layer((QSizeF(size()) * ratio).toSize());
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(Qt::transparent);
+  {
+    QStylePainter painter(&layer, this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+  }
+  QPainter painter(this);
+  painter.setClipRegion(QRegion(rect()) - covered);
+  painter.drawPixmap(0, 0, layer);
+}
+
+void GroupBox::childEvent(QChildEvent* event) {
+  QGroupBox::childEvent(event);
+  if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+}
+
+bool GroupBox::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      update();
+      break;
+    default:
+      break;
+  }
+  return QGroupBox::eventFilter(watched, event);
+}
+
+QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  constexpr int kRowPadding = 2;
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  const QFontMetrics& metrics = option.fontMetrics;
+  const int line =
+      std::max(metrics.height(), metrics.boundingRect(QString(QChar(0x56FD))).height());
+  size.setHeight(std::max(size.height(), line + kRowPadding));
+  return size;
+}
+
+StatusBar::StatusBar(QWidget* parent, int height) : QStatusBar(parent), height_(height) {
+  setSizeGripEnabled(false);
   setAutoFillBackground(true);
 }
 

@@ -4,8 +4,11 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
@@ -133,9 +136,40 @@ class TimerControl : public QWidget {
   QTimer timer_;
 };
 
+// Group box whose frame line and caption stop where a check box, radio button
+// or label lies over them: such controls show the ground behind them, so a
+// check box placed on the frame reads like the group's title instead of being
+// struck through.
+class GroupBox : public QGroupBox {
+  Q_OBJECT
+ public:
+  using QGroupBox::QGroupBox;
+  // Where the style draws the caption.
+  QRect captionRect() const;
+  // The part of the frame and caption that the group box leaves undrawn.
+  QRegion coveredFrame() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void childEvent(QChildEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Rows of list boxes and drop-down lists at least as high as a line of
+// Chinese text: styles size rows by the font's ascent and descent, which the
+// full-width characters of the Song face overrun.
+class RowDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
 // Status bar: parts of fixed widths, docked along the bottom of its window's
-// client area across its whole width.
-class StatusBar : public QFrame {
+// client area across its whole width. A QStatusBar, so that assistive tools
+// see a status bar; the parts are placed by hand because their widths are
+// fixed, the last one running past the window's edge as on the original.
+class StatusBar : public QStatusBar {
   Q_OBJECT
  public:
   StatusBar(QWidget* parent, int height);

@@ -1,18 +1,37 @@
 #include "ui/qt/live_window.h"
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTabWidget>
 #include <QWebEngineView>
+#include <QWindow>
+#include <cstdlib>
 
 #include "ui/qt/control_widgets.h"
+#include "ui/qt/frame_metrics.h"
 #include "ui/qt/text.h"
 
 namespace qinglan::ui::qt {
 
+namespace {
+// A window manager frames a new window within a few hundred milliseconds.
+constexpr int kFramePollMs = 20;
+constexpr int kFramePolls = 150;
+// Polls without a change after which the window manager is taken to be done,
+// and how often a frame that settled elsewhere is asked again.
+constexpr int kFramePollsStill = 4;
+constexpr int kFrameCorrections = 2;
+}  // namespace
+
 LiveWindow::LiveWindow(const WindowDesc& desc) : QWidget(nullptr), desc_(desc) {
+  framePoll_.setInterval(kFramePollMs);
+  connect(&framePoll_, &QTimer::timeout, this, &LiveWindow::placeFrameOnceKnown);
   setObjectName(toQString(desc.name));
   setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -30,6 +49,100 @@ LiveControl& LiveWindow::add(LiveControl control) {
 
 void LiveWindow::setSizeChangedHandler(std::function<void()> onSizeChanged) {
   onSizeChanged_ = std::move(onSizeChanged);
+}
+
+namespace {
+
+// Whether a window manager has put the window into a frame of its own: only
+// then is the frame's size known and its position the window manager's to
+// keep. Platforms other than X11 report their frames at once.
+bool framedByWindowManager(const QWidget& window) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return true;
+  xcb_connection_t* connection = x11->connection();
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  xcb_query_tree_reply_t* tree =
+      xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+  if (!tree) return false;
+  const bool framed = tree->parent != tree->root;
+  std::free(tree);
+  return framed;
+}
+
+}  // namespace
+
+bool LiveWindow::frameIsKnown() const {
+  const QWindow* handle = windowHandle();
+  return handle && isVisible() && framedByWindowManager(*this) && !handle->frameMargins().isNull();
+}
+
+void LiveWindow::moveFrameTo(QPoint corner) {
+  centreWhenFramed_ = false;
+  frameRequested_ = false;
+  pendingFrameCorner_ = corner;
+  framePollsLeft_ = kFramePolls;
+  frameCorrections_ = kFrameCorrections;
+  // A window not yet created is placed by its frame's corner when it is. A
+  // shown one is moved on the next poll, once the window manager has framed
+  // it (before that Qt would place its client area), and a left and a top
+  // written one after the other make a single move.
+  if (!testAttribute(Qt::WA_WState_Created)) move(corner);
+  framePoll_.start();
+}
+
+void LiveWindow::centreOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  moveFrameTo(centredCorner(screen->availableGeometry(), outerSize()));
+  centreWhenFramed_ = true;
+}
+
+QPoint LiveWindow::frameCorner() const {
+  if (pendingFrameCorner_) return *pendingFrameCorner_;
+  return frameIsKnown() ? windowHandle()->framePosition() : pos();
+}
+
+QSize LiveWindow::outerSize() const {
+  if (!frameIsKnown()) return outerSizeFor(desc_.border, size());
+  const QMargins frame = windowHandle()->frameMargins();
+  return size().grownBy(frame);
+}
+
+// Puts the frame at the waiting corner once it is known, then watches where
+// the window manager reports it: window managers differ in whether they take
+// a requested position as the frame's or the client's, so a frame that
+// settles elsewhere is asked once more, by the difference. Without a window
+// manager no frame ever comes: the client area is the whole window and
+// already in place.
+void LiveWindow::placeFrameOnceKnown() {
+  bool done = !pendingFrameCorner_ || --framePollsLeft_ <= 0;
+  if (!done && frameIsKnown()) {
+    QWindow& handle = *windowHandle();
+    if (!frameRequested_) {
+      if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && centreWhenFramed_)
+        pendingFrameCorner_ = centredCorner(screen->availableGeometry(), outerSize());
+      frameRequest_ = *pendingFrameCorner_;
+      handle.setFramePosition(frameRequest_);
+      frameRequested_ = true;
+      frameSeen_ = handle.framePosition();
+      framePollsStill_ = 0;
+    } else if (handle.framePosition() != frameSeen_) {
+      frameSeen_ = handle.framePosition();
+      framePollsStill_ = 0;
+    } else if (++framePollsStill_ >= kFramePollsStill) {
+      done = frameSeen_ == *pendingFrameCorner_ || frameCorrections_-- <= 0;
+      if (!done) {
+        frameRequest_ += *pendingFrameCorner_ - frameSeen_;
+        handle.setFramePosition(frameRequest_);
+        framePollsStill_ = 0;
+      }
+    }
+  }
+  if (!done) return;
+  pendingFrameCorner_.reset();
+  centreWhenFramed_ = false;
+  frameRequested_ = false;
+  framePoll_.stop();
 }
 
 void LiveWindow::place(LiveControl& control) {

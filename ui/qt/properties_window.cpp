@@ -8,19 +8,19 @@
 
 namespace qinglan::ui::qt {
 
-// Left and top are where the frame's corner is on the screen; width and height
-// are the client size plus the layouts' frame metrics, so that what a handler
-// reads and writes agrees with the descriptions whatever frame the window
-// manager draws.
+// Left and top, read and written alike, are where the frame's corner is on the
+// screen; width and height are the client size plus the layouts' frame
+// metrics, so that what a handler reads and writes agrees with the
+// descriptions whatever frame the window manager draws.
 ui::Value readWindowProperty(LiveWindow& window, Property p) {
   const QSize outer = outerSizeFor(window.desc().border, window.size());
   switch (p) {
     case Property::Caption:
       return toUtf8(window.windowTitle());
     case Property::Left:
-      return number(window.pos().x());
+      return number(window.frameCorner().x());
     case Property::Top:
-      return number(window.pos().y());
+      return number(window.frameCorner().y());
     case Property::Width:
       return number(outer.width());
     case Property::Height:
@@ -43,10 +43,10 @@ void writeWindowProperty(LiveWindow& window, Property p, const ui::Value& v) {
   const QSize outer = outerSizeFor(window.desc().border, window.size());
   switch (p) {
     case Property::Left:
-      window.move(*n, window.pos().y());
+      window.moveFrameTo(QPoint(*n, window.frameCorner().y()));
       break;
     case Property::Top:
-      window.move(window.pos().x(), *n);
+      window.moveFrameTo(QPoint(window.frameCorner().x(), *n));
       break;
     case Property::Width:
       setOuterSize(window, QSize(*n, outer.height()));

@@ -10,10 +10,11 @@ namespace {
 void applyCommonAttributes(QWidget& widget, LiveControl& record) {
   const ControlDesc& desc = *record.desc;
   widget.setObjectName(toQString(desc.name));
-  if (desc.font) {
-    record.font = fontRecord(*desc.font);
-    widget.setFont(toQFont(record.font));
-  }
+  if (desc.font) record.font = fontRecord(*desc.font);
+  // Every control carries its font itself: a control with a style sheet of
+  // its own stops inheriting its window's font once an application-wide
+  // sheet (the skin) is set, and would fall back to the toolkit's default.
+  widget.setFont(toQFont(record.font));
   const QString colours = colourStyleSheet(desc);
   if (!colours.isEmpty()) widget.setStyleSheet(colours);
   if (desc.pointer != Pointer::Arrow) widget.setCursor(cursorShape(desc.pointer));

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "ui/qt/control_widgets.h"
 #include "ui/qt/text.h"
 #include "ui/qt/widget_factory.h"
 
@@ -38,7 +39,7 @@ QWidget* createButtonWidget(LiveControl& record, QWidget* parent, const FactoryC
       return radio;
     }
     case Kind::GroupBox: {
-      auto* group = new QGroupBox(caption, parent);
+      auto* group = new GroupBox(caption, parent);
       if (desc.backColor) group->setAutoFillBackground(true);
       return group;
     }

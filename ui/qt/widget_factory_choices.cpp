@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QSlider>
 
+#include "ui/qt/control_widgets.h"
 #include "ui/qt/text.h"
 #include "ui/qt/widget_factory.h"
 
@@ -23,6 +24,7 @@ QWidget* createChoiceWidget(LiveControl& record, QWidget* parent, const FactoryC
   switch (desc.kind) {
     case Kind::ComboBox: {
       auto* combo = new QComboBox(parent);
+      combo->setItemDelegate(new RowDelegate(combo));
       combo->setEditable(desc.editable);
       combo->addItems(itemTexts(desc));
       combo->setCurrentIndex(desc.selected);
@@ -30,6 +32,7 @@ QWidget* createChoiceWidget(LiveControl& record, QWidget* parent, const FactoryC
     }
     case Kind::ListBox: {
       auto* list = new QListWidget(parent);
+      list->setItemDelegate(new RowDelegate(list));
       list->addItems(itemTexts(desc));
       list->setCurrentRow(desc.selected);
       return list;

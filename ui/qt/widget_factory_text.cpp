@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextOption>
+#include <cstdlib>
 
 #include "ui/qt/control_widgets.h"
 #include "ui/qt/gbk_length_validator.h"
@@ -39,11 +40,22 @@ QWidget* createEditBox(const ControlDesc& desc, QWidget* parent) {
   return edit;
 }
 
-void setUpCaption(QLabel& label, const ControlDesc& desc) {
+constexpr int kDefaultPixelHeight = 12;
+
+// A caption wraps only where the label has room for a second line: a label
+// one line high shows as much of its single line as fits, as the layouts
+// expect, instead of moving its last characters onto a line nobody sees.
+bool holdsSeveralLines(const ControlDesc& desc) {
+  const int pixels =
+      desc.font && desc.font->height != 0 ? std::abs(desc.font->height) : kDefaultPixelHeight;
+  return desc.rect.height >= 2 * pixels;
+}
+
+void setUpCaption(QLabel& label, const ControlDesc& desc, bool wrap) {
   label.setTextFormat(Qt::PlainText);
   setLabelCaption(label, toQString(desc.text));
   label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label.setWordWrap(true);
+  label.setWordWrap(wrap);
 }
 
 }  // namespace
@@ -54,14 +66,15 @@ QWidget* createTextWidget(LiveControl& record, QWidget* parent, const FactoryCon
     case Kind::EditBox:
       return createEditBox(desc, parent);
     case Kind::Label: {
-      auto* label = qobject_cast<Canvas*>(parent) ? new CanvasLabel(parent) : new QLabel(parent);
-      setUpCaption(*label, desc);
+      const bool onCanvas = qobject_cast<Canvas*>(parent) != nullptr;
+      QLabel* label = onCanvas ? new CanvasLabel(parent) : new QLabel(parent);
+      setUpCaption(*label, desc, onCanvas || holdsSeveralLines(desc));
       if (desc.backColor) label->setAutoFillBackground(true);
       return label;
     }
     case Kind::HyperlinkLabel: {
       auto* link = new LinkLabel(parent);
-      setUpCaption(*link, desc);
+      setUpCaption(*link, desc, holdsSeveralLines(desc));
       if (!desc.textColor) link->setStyleSheet(QString::fromLatin1(kLinkColours));
       QObject::connect(link, &LinkLabel::leftPressed, link,
                        [fire = context.fire, &desc] { fire(desc, Event::LeftButtonPressed); });

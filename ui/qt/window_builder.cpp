@@ -101,14 +101,6 @@ void applyIcon(LiveWindow& window, const WindowDesc& desc, const FactoryContext&
   if (!image.isNull()) window.setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
-void centreOnScreen(LiveWindow& window, QSize outer) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  window.move(area.x() + (area.width() - outer.width()) / 2,
-              area.y() + (area.height() - outer.height()) / 2);
-}
-
 }  // namespace
 
 void setOuterSize(LiveWindow& window, QSize outer) {
@@ -130,7 +122,7 @@ LiveWindow* buildWindow(const WindowDesc& desc, const FactoryContext& context) {
   ControlBuilder builder(*window, context);
   for (const ControlDesc& control : desc.controls) builder.build(control);
   nameInputsAfterTheirCaptions(*window);
-  centreOnScreen(*window, outer);
+  window->centreOnScreen();
   return window;
 }
 
