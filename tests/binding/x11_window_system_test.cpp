@@ -74,7 +74,22 @@ class X11Test : public ::testing::TestWithParam<PrivateXServer::Manager> {
     XMapWindow(test, w);
     XSync(test, False);
     EXPECT_TRUE(eventually([&] { return viewable(w); }));
+    // A manager maps its frame first and marks the client (WM_STATE) a moment
+    // later; on a busy machine the pick would run in between.
+    if (managed()) EXPECT_TRUE(eventually([&] { return has_wm_state(w); }));
     return w;
+  }
+  bool has_wm_state(Window w) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom wm_state = XInternAtom(test, "WM_STATE", False);
+    const bool found = XGetWindowProperty(test, w, wm_state, 0, 2, False, wm_state, &type, &format,
+                                          &items, &after, &data) == Success &&
+                       type == wm_state && items > 0;
+    if (data) XFree(data);
+    return found;
   }
   Window make_child(Window parent, int x, int y, int width, int height) {
     Window w = XCreateSimpleWindow(test, parent, x, y, width, height, 0, 0, 0);
