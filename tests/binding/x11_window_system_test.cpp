@@ -76,7 +76,9 @@ class X11Test : public ::testing::TestWithParam<PrivateXServer::Manager> {
     EXPECT_TRUE(eventually([&] { return viewable(w); }));
     // A manager maps its frame first and marks the client (WM_STATE) a moment
     // later; on a busy machine the pick would run in between.
-    if (managed()) EXPECT_TRUE(eventually([&] { return has_wm_state(w); }));
+    if (managed()) {
+      EXPECT_TRUE(eventually([&] { return has_wm_state(w); }));
+    }
     return w;
   }
   bool has_wm_state(Window w) {

@@ -14,12 +14,12 @@ namespace {
 // The window manager has framed the window and the frame has not moved for
 // a while.
 bool settled(QWidget& w) {
-  if (!waitUntil([&] { return w.isVisible() && w.frameGeometry() != w.geometry(); }, 5000))
+  if (!QTest::qWaitFor([&] { return w.isVisible() && w.frameGeometry() != w.geometry(); }, 5000))
     return false;
   constexpr int kStillMs = 400;
   QRect last = w.frameGeometry();
   QDeadlineTimer still(kStillMs);
-  return waitUntil(
+  return QTest::qWaitFor(
       [&] {
         if (w.frameGeometry() != last) {
           last = w.frameGeometry();
