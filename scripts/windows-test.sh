@@ -28,10 +28,6 @@ start_test_session
 export WINEPREFIX=$TEST_SCRATCH/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 log "making the Wine prefix"
 wine wineboot --init >/dev/null 2>&1 || die "wineboot failed"
-wineserver --wait
-
-# One wineserver for the whole run, kept alive between tests.
-wineserver --persistent=60
 log "running the Windows tests under Wine"
 status=0
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@" || status=$?
