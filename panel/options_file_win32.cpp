@@ -210,17 +210,17 @@ std::optional<OptionValue> load_value(const Group& group, const OptionControl& c
     case OptionKind::Position:
       return as_number(group.find(key));
     case OptionKind::Combo: {
-      auto selection = as_number(group.find(key + "\\selection"));
-      auto* text = group.find(key + "\\text");
+      auto selection = as_number(group.find(key + "/selection"));
+      auto* text = group.find(key + "/text");
       if (!selection || !text) return std::nullopt;
       return ComboState{*selection, *text};
     }
     case OptionKind::Items: {
-      auto count = as_number(group.find(key + "\\size"));
+      auto count = as_number(group.find(key + "/size"));
       if (!count || *count < 0) return std::nullopt;
       std::vector<std::string> items;
       for (std::int64_t i = 1; i <= *count; ++i) {
-        auto* item = group.find(key + '\\' + std::to_string(i) + "\\item");
+        auto* item = group.find(key + '/' + std::to_string(i) + "/item");
         if (!item) return std::nullopt;
         items.push_back(*item);
       }
@@ -244,12 +244,12 @@ void store_value(std::string& out, const std::string& key, const OptionValue& va
   } else if (auto* n = std::get_if<std::int64_t>(&value)) {
     line(key, std::to_string(*n));
   } else if (auto* combo = std::get_if<ComboState>(&value)) {
-    line(key + "\\selection", std::to_string(combo->selection));
-    line(key + "\\text", combo->text);
+    line(key + "/selection", std::to_string(combo->selection));
+    line(key + "/text", combo->text);
   } else if (auto* items = std::get_if<std::vector<std::string>>(&value)) {
     for (std::size_t i = 0; i < items->size(); ++i)
-      line(key + '\\' + std::to_string(i + 1) + "\\item", (*items)[i]);
-    line(key + "\\size", std::to_string(items->size()));
+      line(key + '/' + std::to_string(i + 1) + "/item", (*items)[i]);
+    line(key + "/size", std::to_string(items->size()));
   }
 }
 
