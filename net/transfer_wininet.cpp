@@ -119,6 +119,7 @@ std::string header_block(HINTERNET request, std::size_t limit) {
   auto raw = query_text(request, HTTP_QUERY_RAW_HEADERS_CRLF);
   if (!raw) return {};
   std::string block = std::move(*raw);
+  if (!block.starts_with("HTTP/")) return {};
   while (block.ends_with("\r\n\r\n")) block.resize(block.size() - 2);
   if (!block.ends_with("\r\n")) block += "\r\n";
   return block.size() > limit ? std::string() : block;
@@ -208,6 +209,7 @@ TransferResult transfer(const TransferRequest& request) {
     own_lines += "User-Agent: " + request.user_agent + "\r\n";
   for (const std::string& line : request.header_lines) own_lines += line + "\r\n";
 
+  const auto started = std::chrono::steady_clock::now();
   Watchdog watchdog(limits.total);
   std::string url = request.url;
   bool post = request.post;
@@ -231,6 +233,7 @@ TransferResult transfer(const TransferRequest& request) {
     std::string headers = "Host: " + host_field(*target) + "\r\n" + own_lines;
     HttpAddRequestHeadersA(handle, headers.c_str(), static_cast<DWORD>(headers.size()),
                            HTTP_ADDREQ_FLAG_ADD);
+    set_limits(handle, limits);
     BOOL sent =
         HttpSendRequestW(handle, nullptr, 0, body ? const_cast<char*>(body->data()) : nullptr,
                          body ? static_cast<DWORD>(body->size()) : 0);
@@ -239,6 +242,13 @@ TransferResult transfer(const TransferRequest& request) {
       return result;
     }
     result.header_block = header_block(handle, limits.max_header_block);
+    // Bytes that are no HTTP/1.x response pass through WinINet as a headerless
+    // old-style one: no response at all here, as with libcurl.
+    auto version = query_text(handle, HTTP_QUERY_VERSION).value_or("");
+    if (version != "HTTP/1.0" && version != "HTTP/1.1") {
+      if (!watchdog.release()) (void)owner.release();
+      return result;
+    }
     DWORD status = 0, size = sizeof status;
     HttpQueryInfoW(handle, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
                    nullptr);
@@ -262,10 +272,19 @@ TransferResult transfer(const TransferRequest& request) {
       }
       continue;
     }
+    // What is there, as it arrives: a full-buffer read would wait for a
+    // dripping server to fill it.
+    const auto deadline = started + limits.total;
     char buffer[16384];
-    DWORD got = 0;
-    while (InternetReadFile(handle, buffer, sizeof buffer, &got) && got > 0)
+    DWORD ready = 0;
+    while (std::chrono::steady_clock::now() < deadline &&
+           InternetQueryDataAvailable(handle, &ready, 0, 0) && ready > 0) {
+      DWORD got = 0;
+      if (!InternetReadFile(handle, buffer, std::min<DWORD>(ready, sizeof buffer), &got) ||
+          got == 0)
+        break;
       result.body.append(buffer, got);
+    }
     if (!watchdog.release()) (void)owner.release();
     return result;
   }

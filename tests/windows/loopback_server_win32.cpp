@@ -163,6 +163,13 @@ void LoopbackServer::accept_loop() {
   }
 }
 
+std::string unused_port_address() {
+  start_winsock();
+  int port = 0;
+  closesocket(listen_on_loopback(port));
+  return "http://127.0.0.1:" + std::to_string(port) + "/";
+}
+
 std::string http_response(std::string_view body, std::string_view status,
                           std::string_view extra_headers) {
   std::string response = "HTTP/1.1 " + std::string(status) + "\r\n";

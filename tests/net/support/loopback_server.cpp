@@ -127,6 +127,21 @@ void LoopbackServer::accept_loop() {
   }
 }
 
+std::string unused_port_address() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  // Without a port of its own the address would say port 0, refused for
+  // another reason than the one under test.
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::runtime_error("cannot bind on 127.0.0.1");
+  close(fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+}
+
 std::string http_response(std::string_view body, std::string_view status,
                           std::string_view extra_headers) {
   std::string response = "HTTP/1.1 " + std::string(status) + "\r\n";

@@ -75,6 +75,9 @@ class LoopbackServer {
   std::thread acceptor_;
 };
 
+// "http://127.0.0.1:<port>/" for a port that nothing listens on.
+std::string unused_port_address();
+
 // A canned response with Content-Length and Connection: close.
 std::string http_response(std::string_view body, std::string_view status = "200 OK",
                           std::string_view extra_headers = "");
