@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <thread>
 
@@ -55,20 +54,6 @@ void wait_dispatching(nanoseconds length) {
 }
 
 }  // namespace
-
-nanoseconds precise_wait_length(std::int32_t duration, std::int32_t unit) {
-  if (duration < 1) return nanoseconds::zero();
-  static constexpr double kMultiplierMs[] = {1, 0, 1000, 60000, 3600000, 86400000};
-  // Counted in 100 ns steps and truncated toward zero, like the due time of
-  // a system timer.
-  double steps = unit == 1                  ? duration * 10.0
-                 : (unit >= 0 && unit <= 5) ? duration * kMultiplierMs[unit] * 10000.0
-                                            : duration * static_cast<double>(unit) * 10000.0;
-  // Longer than anyone waits (about 285 years), and still fits in nanoseconds.
-  constexpr double kMostSteps = 9e16;
-  steps = std::min(std::trunc(steps), kMostSteps);
-  return nanoseconds(static_cast<std::int64_t>(steps) * 100);
-}
 
 void precise_wait(std::int32_t duration, std::int32_t unit) {
   wait_dispatching(precise_wait_length(duration, unit));

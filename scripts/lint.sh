@@ -27,7 +27,11 @@ clang-format --dry-run -Werror "${sources[@]}" || status=1
 # header a source includes is written by cmake itself.
 configure_build "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQINGLAN_BUILD_TESTS=ON -DQINGLAN_BUILD_BENCH=ON -DQINGLAN_FUZZ=ON
-mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
+# Sources of the Windows build alone (win32/ and windows/ folders, *_win32.cpp,
+# *_wininet.cpp) have no compile command here: clang-tidy cannot read the
+# cross compiler's headers. The Windows build compiles them with -Werror.
+windows_only='(/win32/|/windows/|_win32\.cpp$|_wininet\.cpp$)'
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -Ev "$windows_only")
 mapfile -t unbuilt < <(python3 - "$BUILD/compile_commands.json" "${units[@]}" <<'PY'
 import json, os, sys
 built = {os.path.realpath(e["file"]) for e in json.load(open(sys.argv[1]))}

@@ -24,6 +24,12 @@ BUILD_PACKAGES=(
 SANITIZE_PACKAGES=(llvm)
 # shellcheck disable=SC2034
 LINT_PACKAGES=(clang clang-format clang-tidy shellcheck)
+# The Windows cross-build and its tests under Wine (scripts/windows-test.sh).
+# shellcheck disable=SC2034
+WINDOWS_PACKAGES=(
+  cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64
+  xvfb xauth openbox x11-utils fonts-wqy-zenhei fonts-arphic-uming fontconfig
+)
 
 log() { printf '==> %s\n' "$*" >&2; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }

@@ -1,10 +1,5 @@
 // Servers that misbehave: every request ends within the lowered limits with
 // what arrived, never with a crash or a hang.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +9,11 @@
 
 #include "net/http.h"
 #include "net/transfer.h"
-#include "tests/net/support/tls_handshake.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/sessions.h"
+#ifndef _WIN32
+#include "tests/net/support/tls_handshake.h"
+#endif
 
 namespace qinglan::net {
 namespace {
@@ -75,25 +72,13 @@ class HostileServer : public ::testing::Test {
   TransferLimits saved_;
 };
 
-std::string unused_port_address() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  // Without a port of its own the address would say port 0, refused for
-  // another reason than the one under test.
-  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
-  EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-}
+using testing::unreachable_address;
 
 TEST_F(HostileServer, RefusedConnectionGivesNothing) {
   Outputs out;
-  EXPECT_EQ(request(unused_port_address(), out.params()), "");
+  EXPECT_EQ(request(unreachable_address() + "/", out.params()), "");
   out.expect_no_response();
-  EXPECT_EQ(fetch_text(unused_port_address()), "");
+  EXPECT_EQ(fetch_text(unreachable_address() + "/"), "");
 }
 
 TEST_F(HostileServer, SilentServerIsGivenUp) {
@@ -265,6 +250,8 @@ TEST_F(HostileServer, PlainServerSpokenToWithHttpsGivesNothing) {
   out.expect_no_response();
 }
 
+// The TLS server side needs OpenSSL, which the Windows build does not have.
+#ifndef _WIN32
 TEST_F(HostileServer, UntrustedCertificateIsRefused) {
   std::promise<std::string> handshake;
   LoopbackServer server([&](LoopbackConnection& connection) {
@@ -277,6 +264,7 @@ TEST_F(HostileServer, UntrustedCertificateIsRefused) {
   // The client itself rejected the certificate with an alert.
   EXPECT_NE(failure.get().find("alert"), std::string::npos);
 }
+#endif
 
 }  // namespace
 }  // namespace qinglan::net

@@ -1,0 +1,131 @@
+// The waits on Win32: a waitable timer, with the thread's messages
+// dispatched while it runs for the pumping waits.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "binding/waits.h"
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace qinglan::binding {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+using Clock = std::chrono::steady_clock;
+
+SleepHook& sleep_hook() {
+  static SleepHook hook;
+  return hook;
+}
+
+// A quit message ends the program's message loop, not a wait nested in it:
+// it is put back for that loop, and the wait dispatches nothing more.
+bool dispatch_pending_messages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return false;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return true;
+}
+
+class WaitableTimer {
+ public:
+  // A high-resolution timer where the system has them; a classic one (about
+  // a millisecond of slack) where it does not.
+  WaitableTimer() {
+    handle_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                     TIMER_ALL_ACCESS);
+    if (!handle_) handle_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+  }
+  ~WaitableTimer() {
+    if (handle_) CloseHandle(handle_);
+  }
+  WaitableTimer(const WaitableTimer&) = delete;
+  WaitableTimer& operator=(const WaitableTimer&) = delete;
+
+  // Due `left` from now, in the timer's 100 ns steps, rounded up.
+  bool set(nanoseconds left) {
+    if (!handle_) return false;
+    LARGE_INTEGER due;
+    due.QuadPart = -std::max<long long>(1, (left.count() + 99) / 100);
+    return SetWaitableTimer(handle_, &due, 0, nullptr, nullptr, FALSE);
+  }
+  HANDLE handle() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+// Sleeps in the system until the deadline; with `dispatch`, every message
+// that arrives meanwhile is handled at once. The clock has the last word: a
+// timer that fires early is set again for what is left.
+void wait_until(Clock::time_point deadline, bool dispatch) {
+  WaitableTimer timer;
+  while (Clock::now() < deadline) {
+    if (!timer.set(deadline - Clock::now())) {
+      // No timer: sleep in short slices, still handling messages between them.
+      if (dispatch) dispatch = dispatch_pending_messages();
+      std::this_thread::sleep_for(std::min<nanoseconds>(deadline - Clock::now(), milliseconds(1)));
+      continue;
+    }
+    HANDLE handle = timer.handle();
+    for (;;) {
+      DWORD woke = dispatch ? MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT,
+                                                          MWMO_INPUTAVAILABLE)
+                            : WaitForSingleObject(handle, INFINITE);
+      if (woke == WAIT_OBJECT_0) break;
+      if (dispatch && woke == WAIT_OBJECT_0 + 1) {
+        dispatch = dispatch_pending_messages();
+        continue;
+      }
+      // A failed wait must neither spin nor block for ever.
+      std::this_thread::sleep_until(deadline);
+      return;
+    }
+  }
+}
+
+void wait_dispatching(nanoseconds length) {
+  if (length <= nanoseconds::zero()) return;
+  wait_until(Clock::now() + length, true);
+}
+
+}  // namespace
+
+void precise_wait(std::int32_t duration, std::int32_t unit) {
+  wait_dispatching(precise_wait_length(duration, unit));
+}
+
+void wait_microseconds(std::int32_t duration) {
+  wait_dispatching(precise_wait_length(duration, 1));
+}
+
+void pump_events_for(std::int32_t ms) {
+  wait_dispatching(milliseconds(std::max(ms, 0)));
+}
+
+void plain_sleep(std::int32_t ms) {
+  if (sleep_hook()) return sleep_hook()(ms);
+  if (ms > 0) wait_until(Clock::now() + milliseconds(ms), false);
+}
+
+void process_pending_events() {
+  dispatch_pending_messages();
+}
+
+void set_plain_sleep_hook(SleepHook hook) {
+  sleep_hook() = std::move(hook);
+}
+
+}  // namespace qinglan::binding

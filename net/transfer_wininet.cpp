@@ -1,0 +1,293 @@
+// One HTTP exchange over WinINet, with the same request on the wire as the
+// libcurl transfer: the request line, Host, User-Agent, then the caller's
+// lines in their order. Redirects are followed here rather than by WinINet,
+// so that their number is bounded and only http and https are followed.
+#include <windows.h>
+#include <wininet.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "net/transfer.h"
+#include "net/url.h"
+
+namespace qinglan::net {
+namespace {
+
+std::mutex limits_mutex;
+TransferLimits current_limits;
+
+struct HandleCloser {
+  void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+std::wstring widen(std::string_view text) {
+  std::wstring wide;
+  for (char c : text) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return wide;
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+struct Target {
+  bool secure = false;
+  std::string host;
+  INTERNET_PORT port = 0;
+  std::string path;  // with the query
+};
+
+// http(s)://host[:port]/path as request_url composes it.
+std::optional<Target> parse(std::string_view url) {
+  Target t;
+  if (url.starts_with("https://")) {
+    t.secure = true;
+    url.remove_prefix(8);
+  } else if (url.starts_with("http://")) {
+    url.remove_prefix(7);
+  } else {
+    return std::nullopt;
+  }
+  std::size_t slash = std::min(url.find('/'), url.size());
+  std::string_view authority = url.substr(0, slash);
+  t.path = slash < url.size() ? std::string(url.substr(slash)) : "/";
+  std::size_t colon = authority.rfind(':');
+  t.port = t.secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
+  if (colon != std::string_view::npos) {
+    int port = 0;
+    for (char c : authority.substr(colon + 1)) {
+      if (c < '0' || c > '9' || port > 65535) return std::nullopt;
+      port = port * 10 + (c - '0');
+    }
+    if (port <= 0 || port > 65535) return std::nullopt;
+    t.port = static_cast<INTERNET_PORT>(port);
+    authority = authority.substr(0, colon);
+  }
+  if (authority.empty()) return std::nullopt;
+  t.host = std::string(authority);
+  return t;
+}
+
+// host, with the port when it is not the scheme's own.
+std::string host_field(const Target& t) {
+  std::string s = t.host;
+  if (t.port != (t.secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT))
+    s += ':' + std::to_string(t.port);
+  return s;
+}
+
+std::string origin(const Target& t) {
+  return (t.secure ? "https://" : "http://") + host_field(t);
+}
+
+// A redirect target against the address that answered with it; empty when
+// it leads anywhere but http or https.
+std::string resolve(const Target& from, std::string_view location) {
+  if (location.find("://") != std::string_view::npos) {
+    return starts_with_ignoring_case(location, "http://") ||
+                   starts_with_ignoring_case(location, "https://")
+               ? std::string(location)
+               : std::string();
+  }
+  if (location.starts_with("//")) return (from.secure ? "https:" : "http:") + std::string(location);
+  if (location.starts_with("/")) return origin(from) + std::string(location);
+  std::string base = from.path.substr(0, from.path.find('?'));
+  return origin(from) + base.substr(0, base.rfind('/') + 1) + std::string(location);
+}
+
+std::optional<std::string> query_text(HINTERNET request, DWORD what) {
+  DWORD size = 0;
+  HttpQueryInfoA(request, what, nullptr, &size, nullptr);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::nullopt;
+  std::string text(size, '\0');
+  if (!HttpQueryInfoA(request, what, text.data(), &size, nullptr)) return std::nullopt;
+  text.resize(size);
+  return text;
+}
+
+// The status line and header lines, each ended by CR LF; empty beyond the
+// limit.
+std::string header_block(HINTERNET request, std::size_t limit) {
+  auto raw = query_text(request, HTTP_QUERY_RAW_HEADERS_CRLF);
+  if (!raw) return {};
+  std::string block = std::move(*raw);
+  if (!block.starts_with("HTTP/")) return {};
+  while (block.ends_with("\r\n\r\n")) block.resize(block.size() - 2);
+  if (!block.ends_with("\r\n")) block += "\r\n";
+  return block.size() > limit ? std::string() : block;
+}
+
+// Ends the exchange when the total time is up, by closing its handle under
+// the blocked call.
+class Watchdog {
+ public:
+  Watchdog(std::chrono::milliseconds total) : thread_([this, total] { watch(total); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+  void guard(HINTERNET handle) {
+    std::lock_guard lock(mutex_);
+    handle_ = handle;
+  }
+  // Gives the handle back; null when the watchdog has closed it.
+  bool release() {
+    std::lock_guard lock(mutex_);
+    handle_ = nullptr;
+    return !fired_;
+  }
+
+ private:
+  void watch(std::chrono::milliseconds total) {
+    std::unique_lock lock(mutex_);
+    if (changed_.wait_for(lock, total, [this] { return done_; })) return;
+    fired_ = true;
+    if (handle_) InternetCloseHandle(handle_);
+    handle_ = nullptr;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  HINTERNET handle_ = nullptr;
+  bool done_ = false;
+  bool fired_ = false;
+  std::thread thread_;
+};
+
+void set_limits(HINTERNET session, const TransferLimits& limits) {
+  DWORD connect = static_cast<DWORD>(limits.connect.count());
+  DWORD stall = static_cast<DWORD>(std::chrono::milliseconds(limits.stall).count());
+  InternetSetOptionW(session, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
+  InternetSetOptionW(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &stall, sizeof stall);
+  InternetSetOptionW(session, INTERNET_OPTION_SEND_TIMEOUT, &stall, sizeof stall);
+}
+
+}  // namespace
+
+void set_transfer_limits(const TransferLimits& limits) {
+  std::lock_guard lock(limits_mutex);
+  current_limits = limits;
+}
+
+TransferLimits transfer_limits() {
+  std::lock_guard lock(limits_mutex);
+  return current_limits;
+}
+
+TransferResult transfer(const TransferRequest& request) {
+  TransferResult result;
+  const TransferLimits limits = transfer_limits();
+  // A session of its own: no proxy but the one given, none from the system's
+  // settings or the environment.
+  std::wstring proxy = request.proxy ? L"http=" + widen(*request.proxy) : std::wstring();
+  Handle session(InternetOpenW(nullptr,
+                               request.proxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_DIRECT,
+                               request.proxy ? proxy.c_str() : nullptr, nullptr, 0));
+  if (!session) return result;
+  set_limits(session.get(), limits);
+
+  bool has_user_agent = std::any_of(
+      request.header_lines.begin(), request.header_lines.end(),
+      [](const std::string& line) { return starts_with_ignoring_case(line, "User-Agent:"); });
+  std::string own_lines;
+  if (!has_user_agent && !request.user_agent.empty())
+    own_lines += "User-Agent: " + request.user_agent + "\r\n";
+  for (const std::string& line : request.header_lines) own_lines += line + "\r\n";
+
+  const auto started = std::chrono::steady_clock::now();
+  Watchdog watchdog(limits.total);
+  std::string url = request.url;
+  bool post = request.post;
+  std::optional<std::string_view> body = request.body;
+  for (long redirects = 0;; ++redirects) {
+    auto target = parse(url);
+    if (!target) return result;
+    Handle connection(InternetConnectW(session.get(), widen(target->host).c_str(), target->port,
+                                       nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) return result;
+    DWORD flags = INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_CACHE_WRITE |
+                  INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI |
+                  INTERNET_FLAG_NO_AUTH | (target->secure ? INTERNET_FLAG_SECURE : 0);
+    HINTERNET handle =
+        HttpOpenRequestW(connection.get(), post ? L"POST" : L"GET", widen(target->path).c_str(),
+                         L"HTTP/1.1", nullptr, nullptr, flags, 0);
+    if (!handle) return result;
+    watchdog.guard(handle);
+    Handle owner(handle);
+    // Host first, where WinINet would put it last.
+    std::string headers = "Host: " + host_field(*target) + "\r\n" + own_lines;
+    HttpAddRequestHeadersA(handle, headers.c_str(), static_cast<DWORD>(headers.size()),
+                           HTTP_ADDREQ_FLAG_ADD);
+    set_limits(handle, limits);
+    BOOL sent =
+        HttpSendRequestW(handle, nullptr, 0, body ? const_cast<char*>(body->data()) : nullptr,
+                         body ? static_cast<DWORD>(body->size()) : 0);
+    if (!sent) {
+      if (!watchdog.release()) (void)owner.release();
+      return result;
+    }
+    result.header_block = header_block(handle, limits.max_header_block);
+    // Bytes that are no HTTP/1.x response pass through WinINet as a headerless
+    // old-style one: no response at all here, as with libcurl.
+    auto version = query_text(handle, HTTP_QUERY_VERSION).value_or("");
+    if (version != "HTTP/1.0" && version != "HTTP/1.1") {
+      if (!watchdog.release()) (void)owner.release();
+      return result;
+    }
+    DWORD status = 0, size = sizeof status;
+    HttpQueryInfoW(handle, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                   nullptr);
+    auto location = query_text(handle, HTTP_QUERY_LOCATION);
+    bool redirect =
+        status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (request.follow_redirects && redirect && location) {
+      std::string next = resolve(*target, *location);
+      if (redirects >= limits.max_redirects || next.empty()) {
+        if (!watchdog.release()) (void)owner.release();
+        return result;
+      }
+      if (status != 307 && status != 308 && post) {
+        post = false;
+        body.reset();
+      }
+      url = next;
+      if (!watchdog.release()) {
+        (void)owner.release();
+        return result;
+      }
+      continue;
+    }
+    // What is there, as it arrives: a full-buffer read would wait for a
+    // dripping server to fill it.
+    const auto deadline = started + limits.total;
+    char buffer[16384];
+    DWORD ready = 0;
+    while (std::chrono::steady_clock::now() < deadline &&
+           InternetQueryDataAvailable(handle, &ready, 0, 0) && ready > 0) {
+      DWORD got = 0;
+      if (!InternetReadFile(handle, buffer, std::min<DWORD>(ready, sizeof buffer), &got) ||
+          got == 0)
+        break;
+      result.body.append(buffer, got);
+    }
+    if (!watchdog.release()) (void)owner.release();
+    return result;
+  }
+}
+
+}  // namespace qinglan::net

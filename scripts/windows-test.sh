@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Cross-builds the program's Windows code and its tests with MinGW-w64 and runs
+# the tests under Wine, headless.
+# Usage: scripts/windows-test.sh [extra ctest arguments, e.g. -R binding]
+# With CI=true the build treats warnings as errors.
+set -euo pipefail
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+# shellcheck source=scripts/lib/xserver.sh
+source "$QINGLAN_ROOT/scripts/lib/xserver.sh"
+# shellcheck source=scripts/lib/test_session.sh
+source "$QINGLAN_ROOT/scripts/lib/test_session.sh"
+
+BUILD=$QINGLAN_ROOT/build-windows
+
+ensure_packages "${WINDOWS_PACKAGES[@]}"
+configure_build "$BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake" \
+  "$(werror_setting)"
+build "$BUILD"
+
+trap stop_test_session EXIT
+trap 'exit 130' INT TERM
+start_test_session
+
+# A Wine prefix of this run's own, made once before the tests, so no test
+# pays for it and nothing of another prefix leaks in. Wine's diagnostics and
+# its offers to install its .NET and HTML engines stay off.
+export WINEPREFIX=$TEST_SCRATCH/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+log "making the Wine prefix"
+wine wineboot --init >/dev/null 2>&1 || die "wineboot failed"
+log "running the Windows tests under Wine"
+status=0
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@" || status=$?
+wineserver --kill 2>/dev/null || true
+exit "$status"

@@ -1,0 +1,163 @@
+// The waits on Win32: their lengths, that the pumping ones dispatch the
+// thread's messages as they arrive and sleep in between, and that the plain
+// sleep dispatches nothing.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "binding/waits.h"
+
+namespace qinglan::binding {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double elapsed_ms(const std::function<void()>& run) {
+  auto start = Clock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double cpu_ms() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto ticks = [](FILETIME t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e4;
+}
+
+// A message-only window that notes when its messages arrive.
+class Receiver {
+ public:
+  Receiver() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &Receiver::procedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"qinglan_wait_receiver";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              wc.hInstance, nullptr);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~Receiver() { DestroyWindow(window_); }
+  Receiver(const Receiver&) = delete;
+  Receiver& operator=(const Receiver&) = delete;
+
+  HWND window() const { return window_; }
+  // Milliseconds after `since` at which each message arrived.
+  std::vector<double> arrivals;
+  Clock::time_point since = Clock::now();
+
+ private:
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_APP || message == WM_TIMER) {
+      auto* self = reinterpret_cast<Receiver*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+      if (message == WM_TIMER) KillTimer(window, w);
+      self->arrivals.push_back(
+          std::chrono::duration<double, std::milli>(Clock::now() - self->since).count());
+      return 0;
+    }
+    return DefWindowProcW(window, message, w, l);
+  }
+  HWND window_ = nullptr;
+};
+
+TEST(Win32Waits, LastAtLeastTheirLengthAndNotMuchLonger) {
+  struct Case {
+    const char* name;
+    std::function<void()> wait;
+    double ms;
+  } cases[] = {
+      {"precise_wait", [] { precise_wait(30); }, 30},
+      {"precise_wait seconds unit", [] { precise_wait(1, 250); }, 250},
+      {"wait_microseconds", [] { wait_microseconds(20000); }, 20},
+      {"wait_microseconds, below a millisecond", [] { wait_microseconds(700); }, 0.7},
+      {"pump_events_for", [] { pump_events_for(40); }, 40},
+      {"plain_sleep", [] { plain_sleep(20); }, 20},
+  };
+  for (const Case& c : cases) {
+    double took = elapsed_ms(c.wait);
+    EXPECT_GE(took, c.ms) << c.name;
+    EXPECT_LT(took, c.ms + 500) << c.name;
+  }
+}
+
+TEST(Win32Waits, NothingToWaitReturnsAtOnce) {
+  for (const auto& wait : std::initializer_list<std::function<void()>>{
+           [] { precise_wait(0); }, [] { precise_wait(-3, 2); }, [] { wait_microseconds(-1); },
+           [] { pump_events_for(0); }, [] { plain_sleep(-10); }})
+    EXPECT_LT(elapsed_ms(wait), 20);
+}
+
+// A message posted before the wait stands for a click during it.
+bool dispatched_during(const std::function<void()>& wait) {
+  Receiver receiver;
+  PostMessageW(receiver.window(), WM_APP, 0, 0);
+  wait();
+  bool during = !receiver.arrivals.empty();
+  process_pending_events();  // leaves nothing for the next case
+  return during;
+}
+
+TEST(Win32Waits, PumpingWaitsDispatchMessagesAndThePlainSleepDoesNot) {
+  EXPECT_TRUE(dispatched_during([] { precise_wait(30); }));
+  EXPECT_TRUE(dispatched_during([] { wait_microseconds(30000); }));
+  EXPECT_TRUE(dispatched_during([] { pump_events_for(30); }));
+  EXPECT_TRUE(dispatched_during([] { process_pending_events(); }));
+  EXPECT_FALSE(dispatched_during([] { plain_sleep(30); }));
+}
+
+TEST(Win32Waits, AMessageIsHandledWhenItArrivesNotWhenTheWaitEnds) {
+  Receiver receiver;
+  receiver.since = Clock::now();
+  SetTimer(receiver.window(), 1, 10, nullptr);
+  precise_wait(300);
+  ASSERT_EQ(receiver.arrivals.size(), 1u);
+  EXPECT_LT(receiver.arrivals[0], 250);
+}
+
+TEST(Win32Waits, PumpingWaitsSleepBetweenMessagesInsteadOfSpinning) {
+  for (const auto& wait : std::initializer_list<std::function<void()>>{[] { pump_events_for(300); },
+                                                                       [] { precise_wait(300); }}) {
+    double cpuBefore = cpu_ms();
+    double wall = elapsed_ms(wait);
+    EXPECT_LT(cpu_ms() - cpuBefore, wall / 2);  // a busy loop would use all of it
+  }
+}
+
+// A quit request during a nested wait belongs to the program's own message
+// loop: the wait neither swallows it nor ends early or spins on it.
+TEST(Win32Waits, AQuitMessageOutlivesTheWait) {
+  PostQuitMessage(3);
+  double cpuBefore = cpu_ms();
+  double took = elapsed_ms([] { precise_wait(200); });
+  EXPECT_GE(took, 200);
+  EXPECT_LT(cpu_ms() - cpuBefore, took / 2);
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 3u);
+}
+
+TEST(Win32Waits, OnAThreadWithoutWindowsTheWaitsStillEndOnTime) {
+  double took = 0;
+  std::thread([&] { took = elapsed_ms([] { precise_wait(40); }); }).join();
+  EXPECT_GE(took, 40);
+  EXPECT_LT(took, 540);
+}
+
+TEST(Win32Waits, PlainSleepHookReplacesTheSleep) {
+  std::vector<int> slept;
+  set_plain_sleep_hook([&](int ms) { slept.push_back(ms); });
+  EXPECT_LT(elapsed_ms([] { plain_sleep(5000); }), 20);
+  set_plain_sleep_hook({});
+  EXPECT_EQ(slept, std::vector<int>{5000});
+}
+
+}  // namespace
+}  // namespace qinglan::binding
