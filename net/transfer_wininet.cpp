@@ -6,10 +6,13 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
+#include "net/cookies.h"
 #include "net/transfer.h"
 #include "net/url.h"
 
@@ -125,6 +128,25 @@ std::string header_block(HINTERNET request, std::size_t limit) {
   return block.size() > limit ? std::string() : block;
 }
 
+// The name=value items of the Set-Cookie lines in a header block, joined
+// with "; ".
+std::string cookies_set_by(const std::string& block) {
+  std::string items;
+  std::size_t start = 0;
+  for (std::size_t end; (end = block.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string_view line(block.data() + start, end - start);
+    if (!starts_with_ignoring_case(line, "Set-Cookie:")) continue;
+    std::string_view value = line.substr(line.find(':') + 1);
+    value = value.substr(0, value.find(';'));
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    if (value.empty()) continue;
+    if (!items.empty()) items += "; ";
+    items += value;
+  }
+  return items;
+}
+
 // Ends the exchange when the total time is up, by closing its handle under
 // the blocked call.
 class Watchdog {
@@ -214,6 +236,9 @@ TransferResult transfer(const TransferRequest& request) {
   std::string url = request.url;
   bool post = request.post;
   std::optional<std::string_view> body = request.body;
+  // Cookies set along this exchange's redirects, by host: they go with the
+  // later hops to the same host and are forgotten when it ends.
+  std::map<std::string, std::string> jar;
   for (long redirects = 0;; ++redirects) {
     auto target = parse(url);
     if (!target) return result;
@@ -231,6 +256,8 @@ TransferResult transfer(const TransferRequest& request) {
     Handle owner(handle);
     // Host first, where WinINet would put it last.
     std::string headers = "Host: " + host_field(*target) + "\r\n" + own_lines;
+    if (auto cookies = jar.find(target->host); cookies != jar.end() && !cookies->second.empty())
+      headers += "Cookie: " + cookies->second + "\r\n";
     HttpAddRequestHeadersA(handle, headers.c_str(), static_cast<DWORD>(headers.size()),
                            HTTP_ADDREQ_FLAG_ADD);
     set_limits(handle, limits);
@@ -265,6 +292,10 @@ TransferResult transfer(const TransferRequest& request) {
         post = false;
         body.reset();
       }
+      if (request.cookies_within_exchange) {
+        std::string set = cookies_set_by(result.header_block);
+        if (!set.empty()) merge_cookies(jar[target->host], set);
+      }
       url = next;
       if (!watchdog.release()) {
         (void)owner.release();
@@ -283,6 +314,11 @@ TransferResult transfer(const TransferRequest& request) {
       if (!InternetReadFile(handle, buffer, std::min<DWORD>(ready, sizeof buffer), &got) ||
           got == 0)
         break;
+      // Past the caller's bound the body is read no further.
+      if (request.max_body && result.body.size() + got > *request.max_body) {
+        result.body_too_long = true;
+        break;
+      }
       result.body.append(buffer, got);
     }
     if (!watchdog.release()) (void)owner.release();
