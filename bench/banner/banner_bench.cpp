@@ -35,8 +35,8 @@
 #include "bench/common/process_stats.h"
 #include "ui/qt/control_widgets.h"
 #include "ui/qt/qt_window_model.h"
-#include "web/banner.h"
 #include "ui/qt/web_engine_setup.h"
+#include "web/banner.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ constexpr int kTickMs = 10;
 constexpr double kGoalPercentOfCore = 1.0;
 constexpr const char* kText = "青岚辅助新版上线，欢迎各位玩家体验。";
 
-void runEventsFor(int ms) {
+void run_events_for(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec();
@@ -99,7 +99,7 @@ class ChildLabel : public QLabel {
 };
 
 // Moves `label` one pixel left on every tick of `timer`, wrapping at `span`.
-void moveOnTicks(QTimer& timer, QLabel& label, int span) {
+void move_on_ticks(QTimer& timer, QLabel& label, int span) {
   QObject::connect(&timer, &QTimer::timeout, &label, [&label, span] {
     const int left = label.x() + label.width() == 0 ? span : label.x();
     label.move(left - 1, label.y());
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
   floorLabel.setGeometry(384, 2, 60, 16);
   floorWindow.show();
   QTimer floorTimer;
-  moveOnTicks(floorTimer, floorLabel, floorWindow.width());
+  move_on_ticks(floorTimer, floorLabel, floorWindow.width());
 
   // The previous way, on the real canvas, beside the program's own label.
   ChildLabel childLabel(programLabel->property("text").toString(), canvas);
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
                          programLabel->height());
   childLabel.hide();
   QTimer childTimer;
-  moveOnTicks(childTimer, childLabel, canvas->width());
+  move_on_ticks(childTimer, childLabel, canvas->width());
 
   QTimer emptyTimer;
   QObject::connect(&emptyTimer, &QTimer::timeout, [] {});
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
       {"banner on 主窗口", [&] { setBannerInterval(kTickMs); }, [&] { setBannerInterval(0); }, {}},
   };
 
-  runEventsFor(kSettleMs);
+  run_events_for(kSettleMs);
   auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
   // 0 where the X server is not known: its share then reads as nothing.
   const pid_t server = x11 && x11->connection()
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     for (Kind& kind : kinds) {
       if (only != kind.name && !(only == "banner" && kind.name == kinds.back().name)) continue;
       kind.start();
-      runEventsFor(onlySeconds * 1000);
+      run_events_for(onlySeconds * 1000);
       kind.stop();
       return 0;
     }
@@ -221,13 +221,13 @@ int main(int argc, char** argv) {
       // A different order each round, so no kind always follows the same one.
       const std::size_t k = (n + static_cast<std::size_t>(round)) % kinds.size();
       kinds[k].start();
-      runEventsFor(100);  // let the start's own work pass
+      run_events_for(100);  // let the start's own work pass
       const int framesBefore = canvas->framesShown();
       QElapsedTimer wall;
       wall.start();
       const bench::TreeTimes program = bench::tree_cpu_seconds(getpid());
       const double x = server ? bench::cpu_seconds(server) : 0;
-      runEventsFor(sliceMs);
+      run_events_for(sliceMs);
       const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
       costs[k] = {
           bench::cpu_seconds_between(program, bench::tree_cpu_seconds(getpid())) * 100 / seconds,

@@ -31,14 +31,14 @@
 #include "app/main_window_startup.h"
 #include "app/skin_library.h"
 #include "assets/assets.h"
+#include "audio/mpeg_decoder.h"
+#include "audio/qt_audio_output.h"
 #include "net/http.h"
 #include "net/transfer.h"
 #include "tests/support/page_server.h"
-#include "audio/mpeg_decoder.h"
-#include "audio/qt_audio_output.h"
 #include "ui/qt/qt_window_model.h"
-#include "web/fetch.h"
 #include "ui/qt/web_engine_setup.h"
+#include "web/fetch.h"
 
 namespace {
 

@@ -80,8 +80,8 @@ TEST_F(BannerDrawing, LabelOnTheCanvasFollowsEveryChangeOfItsLook) {
 // including places half off either edge and a single move with none after it.
 TEST_F(BannerDrawing, ScreenShowsTheLabelAtItsPlaceAfterEachFrame) {
   QWidget* window = model.window(kMainWindow);
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
   auto* canvas = widget<Canvas>(kMainWindow, "画板1");
   auto* label = widget<CanvasLabel>(kMainWindow, kLabel);
   ASSERT_NE(canvas, nullptr);
@@ -107,7 +107,8 @@ TEST_F(BannerDrawing, ScreenShowsTheLabelAtItsPlaceAfterEachFrame) {
             ->grabWindow(window->winId(), origin.x(), origin.y(), seen.width(), seen.height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(onScreen, expected.copy(seen));onScreen.save(QString("/tmp/h13-s-%1.png").arg(left));
+    EXPECT_EQ(onScreen, expected.copy(seen));
+    onScreen.save(QString("/tmp/h13-s-%1.png").arg(left));
   }
 }
 

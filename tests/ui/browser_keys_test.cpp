@@ -25,14 +25,17 @@ class BrowserKeys : public ModelTest {
   bool go(const std::string& address) {
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
     model.setText(kWebWindow, "超文本浏览框1", Property::Address, address);
-    return loaded.wait(20000) && address_() == address;
+    return loaded.wait(20000) && browserAddress() == address;
   }
 
-  std::string address_() { return model.text(kWebWindow, "超文本浏览框1", Property::Address); }
+  std::string browserAddress() {
+    return model.text(kWebWindow, "超文本浏览框1", Property::Address);
+  }
 
   void focusPage() {
     view->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->focusProxy() && view->focusProxy()->hasFocus(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->focusProxy() && view->focusProxy()->hasFocus(); }));
   }
 
   QVariant evaluate(const QString& script) {
@@ -88,10 +91,12 @@ TEST_F(BrowserKeys, AltLeftAndAltRightGoBackAndForward) {
   ASSERT_TRUE(go(second));
   focusPage();
   press(Qt::Key_Left, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return address_() == first; }, 20000)) << address_();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return browserAddress() == first; }, 20000))
+      << browserAddress();
   focusPage();
   press(Qt::Key_Right, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return address_() == second; }, 20000)) << address_();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return browserAddress() == second; }, 20000))
+      << browserAddress();
 }
 
 TEST_F(BrowserKeys, F5ReloadsThePage) {
@@ -105,7 +110,7 @@ TEST_F(BrowserKeys, F5ReloadsThePage) {
   ASSERT_TRUE(loaded.wait(20000));
   EXPECT_EQ(evaluate(QStringLiteral("typeof window.marker")).toString(),
             QStringLiteral("undefined"));
-  EXPECT_EQ(address_(), page);
+  EXPECT_EQ(browserAddress(), page);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ using web::testing::RecordingBrowser;
 
 TEST(SystemBrowserTest, OnlyWebAddressesReachTheOpener) {
   struct Case {
-    const char* address;
-    bool opens;
+    const char* address = nullptr;
+    bool opens = false;
     const char* opened = nullptr;  // when not the address itself
   };
   for (const auto& c :
