@@ -49,7 +49,16 @@ take_screenshots() {
 ensure_packages "${BUILD_PACKAGES[@]}" imagemagick
 ensure_chinese_fonts
 program_pid=''
-stop_program() { [[ -z $program_pid ]] || kill "$program_pid" 2>/dev/null || true; }
+# The program goes before its X server does, so it ends quietly (a lost
+# display would make it say so on its way out).
+stop_program() {
+  [[ -z $program_pid ]] && return 0
+  kill "$program_pid" 2>/dev/null || return 0
+  (sleep 5 && kill -KILL "$program_pid" 2>/dev/null) &
+  local reaper=$!
+  wait "$program_pid" 2>/dev/null || true
+  kill "$reaper" 2>/dev/null || true
+}
 trap 'stop_program; stop_demo_server; stop_headless_x' EXIT
 trap 'exit 130' INT TERM
 
