@@ -1,4 +1,5 @@
 #include "binding/waits.h"
+#include "binding/waits_platform.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,11 +16,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 
-SleepHook& sleep_hook() {
-  static SleepHook hook;
-  return hook;
-}
-
 // Without a timer the wait still ends on time: short sleeps with the events
 // handled between them.
 void wait_in_slices(const QDeadlineTimer& deadline) {
@@ -31,10 +27,12 @@ void wait_in_slices(const QDeadlineTimer& deadline) {
   }
 }
 
+}  // namespace
+
 // Dispatches events until the time has passed, sleeping in the event loop
 // while nothing happens. Timers have millisecond resolution, so the loop
 // timer is rounded up and never ends the wait early.
-void wait_dispatching(nanoseconds length) {
+void platform::wait_dispatching(nanoseconds length) {
   if (length <= nanoseconds::zero()) return;
   QDeadlineTimer deadline(length, Qt::PreciseTimer);
   auto* app = QCoreApplication::instance();
@@ -53,31 +51,12 @@ void wait_dispatching(nanoseconds length) {
   }
 }
 
-}  // namespace
-
-void precise_wait(std::int32_t duration, std::int32_t unit) {
-  wait_dispatching(precise_wait_length(duration, unit));
-}
-
-void wait_microseconds(std::int32_t duration) {
-  wait_dispatching(precise_wait_length(duration, 1));
-}
-
-void pump_events_for(std::int32_t ms) {
-  wait_dispatching(milliseconds(std::max(ms, 0)));
-}
-
-void plain_sleep(std::int32_t ms) {
-  if (sleep_hook()) return sleep_hook()(ms);
-  std::this_thread::sleep_for(milliseconds(std::max<std::int32_t>(0, ms)));
+void platform::sleep_without_dispatching(milliseconds length) {
+  std::this_thread::sleep_for(length);
 }
 
 void process_pending_events() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-void set_plain_sleep_hook(SleepHook hook) {
-  sleep_hook() = std::move(hook);
 }
 
 }  // namespace qinglan::binding

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "binding/waits.h"
+#include "binding/waits_platform.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -18,11 +19,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 using Clock = std::chrono::steady_clock;
-
-SleepHook& sleep_hook() {
-  static SleepHook hook;
-  return hook;
-}
 
 // A quit message ends the program's message loop, not a wait nested in it:
 // it is put back for that loop, and the wait dispatches nothing more.
@@ -96,36 +92,19 @@ void wait_until(Clock::time_point deadline, bool dispatch) {
   }
 }
 
-void wait_dispatching(nanoseconds length) {
+}  // namespace
+
+void platform::wait_dispatching(nanoseconds length) {
   if (length <= nanoseconds::zero()) return;
   wait_until(Clock::now() + length, true);
 }
 
-}  // namespace
-
-void precise_wait(std::int32_t duration, std::int32_t unit) {
-  wait_dispatching(precise_wait_length(duration, unit));
-}
-
-void wait_microseconds(std::int32_t duration) {
-  wait_dispatching(precise_wait_length(duration, 1));
-}
-
-void pump_events_for(std::int32_t ms) {
-  wait_dispatching(milliseconds(std::max(ms, 0)));
-}
-
-void plain_sleep(std::int32_t ms) {
-  if (sleep_hook()) return sleep_hook()(ms);
-  if (ms > 0) wait_until(Clock::now() + milliseconds(ms), false);
+void platform::sleep_without_dispatching(milliseconds length) {
+  wait_until(Clock::now() + length, false);
 }
 
 void process_pending_events() {
   dispatch_pending_messages();
-}
-
-void set_plain_sleep_hook(SleepHook hook) {
-  sleep_hook() = std::move(hook);
 }
 
 }  // namespace qinglan::binding
