@@ -1,4 +1,5 @@
 #include "net/gbk.h"
+#include "net/utf8.h"
 
 #include <iconv.h>
 
@@ -52,14 +53,6 @@ class Converter {
  private:
   iconv_t cd_;
 };
-
-std::size_t utf8_sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
 
 }  // namespace
 

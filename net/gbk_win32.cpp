@@ -6,19 +6,12 @@
 #include <algorithm>
 
 #include "net/gbk.h"
+#include "net/utf8.h"
 
 namespace qinglan::net {
 namespace {
 
 constexpr UINT kGbk = 936;
-
-std::size_t utf8_sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
 
 // One UTF-8 character in GBK; empty when it is not valid UTF-8 or GBK has no
 // code for it (the system would put its best-fit look-alike or a default

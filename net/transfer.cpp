@@ -8,9 +8,6 @@
 namespace qinglan::net {
 namespace {
 
-std::mutex limits_mutex;
-TransferLimits current_limits;
-
 void init_curl_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -102,16 +99,6 @@ void set_limits(CURL* easy, const TransferLimits& limits) {
 }
 
 }  // namespace
-
-void set_transfer_limits(const TransferLimits& limits) {
-  std::lock_guard lock(limits_mutex);
-  current_limits = limits;
-}
-
-TransferLimits transfer_limits() {
-  std::lock_guard lock(limits_mutex);
-  return current_limits;
-}
 
 TransferResult transfer(const TransferRequest& request) {
   init_curl_once();

@@ -19,9 +19,6 @@
 namespace qinglan::net {
 namespace {
 
-std::mutex limits_mutex;
-TransferLimits current_limits;
-
 struct HandleCloser {
   void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
 };
@@ -200,16 +197,6 @@ void set_limits(HINTERNET session, const TransferLimits& limits) {
 }
 
 }  // namespace
-
-void set_transfer_limits(const TransferLimits& limits) {
-  std::lock_guard lock(limits_mutex);
-  current_limits = limits;
-}
-
-TransferLimits transfer_limits() {
-  std::lock_guard lock(limits_mutex);
-  return current_limits;
-}
 
 TransferResult transfer(const TransferRequest& request) {
   TransferResult result;
