@@ -9,11 +9,14 @@
 
 #include "audio/wav_clip.h"
 #include "fuzz/common/fuzz_input.h"
+#include "fuzz/common/little_endian.h"
 
 namespace {
 
 using namespace qinglan::audio;
 using qinglan::fuzz::FuzzInput;
+using qinglan::fuzz::put16;
+using qinglan::fuzz::put32;
 using qinglan::fuzz::require;
 
 void check_any_bytes(std::span<const std::uint8_t> bytes) {
@@ -26,15 +29,6 @@ void check_any_bytes(std::span<const std::uint8_t> bytes) {
   require(clip.data.data() >= bytes.data() &&
               clip.data.data() + clip.data.size() <= bytes.data() + bytes.size(),
           "the data lies inside the bytes");
-}
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
 }
 
 // Appends a chunk and its pad byte; returns where its body starts.

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "fuzz/common/fuzz_input.h"
+#include "fuzz/common/little_endian.h"
 #include "ui/qt/icon_file.h"
 
 namespace {
 
 using qinglan::fuzz::FuzzInput;
+using qinglan::fuzz::put16;
+using qinglan::fuzz::put32;
 using qinglan::fuzz::require;
 using qinglan::ui::qt::decodeIconFile;
 
@@ -27,15 +30,6 @@ void check_any_bytes(const std::uint8_t* data, std::size_t size) {
   const bool cursor = le16(data + 2) == 2;
   require(icon->hotSpot == (cursor ? QPoint(le16(data + 10), le16(data + 12)) : QPoint(0, 0)),
           "the hot spot is the cursor's, (0, 0) for an icon");
-}
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
 }
 
 std::size_t stride(int width, int bpp) {

@@ -1,0 +1,20 @@
+// Little-endian integers appended to a byte buffer, for the targets that
+// build file headers (RIFF, icon directories) around the fuzzer's bytes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qinglan::fuzz {
+
+inline void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+inline void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+}  // namespace qinglan::fuzz
