@@ -187,6 +187,16 @@ TEST_F(StartupLive, TheMainWindowAnswersTheUserWhileItsTextsDripIn) {
   EXPECT_EQ(main_browser(model)->page()->requestedUrl(), QUrl(QString::fromStdString(official)));
 }
 
+// A user who closes 主窗口 `ms` after start-up began, its texts still on
+// their way. The timer is the test's own, so it cannot outlive the test.
+void closeMainWindowAfter(QTimer& user, app::Program& program, int ms) {
+  user.setSingleShot(true);
+  QObject::connect(&user, &QTimer::timeout, [&program] {
+    if (QWidget* window = program.model().window(ui::kMainWindow)) window->close();
+  });
+  user.start(ms);
+}
+
 // Closing 主窗口 while its texts are on their way ends its start-up quietly;
 // the next 主窗口 runs start-up of its own in full.
 TEST_F(StartupLive, ClosingTheMainWindowDuringItsFetchesStopsItsStartUp) {
@@ -196,11 +206,7 @@ TEST_F(StartupLive, ClosingTheMainWindowDuringItsFetchesStopsItsStartUp) {
   server.set_drip(kOfficialPath, kDripBytesPerSecond);
   app::Program program({server.address(), skinDirectory, quietSeams()});
   QTimer user;
-  user.setSingleShot(true);
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    if (QWidget* window = program.model().window(ui::kMainWindow)) window->close();
-  });
-  user.start(300);
+  closeMainWindowAfter(user, program, 300);
   program.start();
   EXPECT_EQ(program.model().window(ui::kMainWindow), nullptr);
   EXPECT_TRUE(program.texts().official_site_address.empty());
@@ -219,11 +225,7 @@ TEST_F(StartupLive, ClosingTheOnlyWindowDuringStartUpEndsTheProgram) {
   server.set_drip(kOfficialPath, kDripBytesPerSecond);
   app::Program program({server.address(), skinDirectory, quietSeams()});
   QTimer user;
-  user.setSingleShot(true);
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    if (QWidget* window = program.model().window(ui::kMainWindow)) window->close();
-  });
-  user.start(300);
+  closeMainWindowAfter(user, program, 300);
   program.start();
 
   QTimer giveUp;
