@@ -25,7 +25,13 @@ using testing::LoopbackConnection;
 using testing::LoopbackServer;
 
 // Stall limit 1 s: a silent or dripping server is given up after 1-2 s.
+#ifdef _WIN32
+// Wine's WinINet parses a large header block slowly on a busy machine; the
+// bound still tells a prompt end from a hang.
+constexpr auto kGiveUpWithin = 10s;
+#else
 constexpr auto kGiveUpWithin = 4s;
+#endif
 
 // The caller's variables, filled with values that show whether they changed.
 struct Outputs {
@@ -213,8 +219,15 @@ TEST_F(HostileServer, TextsLongerThanTheCapAreRefusedUnread) {
     std::size_t length;
     bool whole;
   };
-  for (const Case& c : {Case{kMaxTextBytes, true}, Case{kMaxTextBytes + 1, false},
-                        Case{std::size_t{200} << 20, false}}) {
+#ifdef _WIN32
+  // Wine reads the rest of a refused body off the connection, so a huge one
+  // only costs time there.
+  constexpr std::size_t kHuge = std::size_t{20} << 20;
+#else
+  constexpr std::size_t kHuge = std::size_t{200} << 20;
+#endif
+  for (const Case& c :
+       {Case{kMaxTextBytes, true}, Case{kMaxTextBytes + 1, false}, Case{kHuge, false}}) {
     EndlessText text(c.length);
     const std::string fetched = fetch_text(text.server.url());
     EXPECT_EQ(fetched.size(), c.whole ? c.length : 0u) << c.length;

@@ -1,14 +1,11 @@
-#include "tests/support/loopback_server.h"
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// What the loopback test server does the same on every platform: reading a
+// request, sending, waiting for the peer to close, the addresses and the
+// record of requests. The sockets are the platform's (loopback_socket.h).
 #include <cctype>
-#include <stdexcept>
+#include <string>
+
+#include "tests/support/loopback_server.h"
+#include "tests/support/loopback_socket.h"
 
 namespace qinglan::testing {
 namespace {
@@ -25,19 +22,13 @@ std::size_t content_length(std::string_view head) {
 
 }  // namespace
 
-bool LoopbackConnection::wait_readable(milliseconds limit) {
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {server_.stop_pipe_[0], POLLIN, 0}};
-  if (poll(fds, 2, static_cast<int>(limit.count())) <= 0) return false;
-  return fds[1].revents == 0;
-}
-
 std::string LoopbackConnection::read_request() {
   std::size_t head_end = 0;
   char buffer[4096];
   while ((head_end = pending_.find("\r\n\r\n")) == std::string::npos ||
          pending_.size() < head_end + 4 + content_length(pending_.substr(0, head_end))) {
     if (!wait_readable(milliseconds(10000))) return {};
-    ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+    const long n = loopback_io::receive_some(fd_, buffer, sizeof buffer);
     if (n <= 0) return {};
     pending_.append(buffer, static_cast<std::size_t>(n));
   }
@@ -50,7 +41,7 @@ std::string LoopbackConnection::read_request() {
 
 bool LoopbackConnection::send(std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const long n = loopback_io::send_some(fd_, bytes.data(), bytes.size());
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -64,41 +55,9 @@ bool LoopbackConnection::wait_for_close(milliseconds limit) {
     auto left =
         std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (!wait_readable(left)) return false;
-    if (recv(fd_, buffer, sizeof buffer, 0) <= 0) return true;
+    if (loopback_io::receive_some(fd_, buffer, sizeof buffer) <= 0) return true;
   }
   return false;
-}
-
-bool LoopbackConnection::pause(milliseconds pause) {
-  pollfd stop = {server_.stop_pipe_[0], POLLIN, 0};
-  return poll(&stop, 1, static_cast<int>(pause.count())) == 0;
-}
-
-LoopbackServer::LoopbackServer(Session session) : session_(std::move(session)) {
-  if (pipe2(stop_pipe_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  // Close-on-exec: a browser engine's helper processes must not hold the
-  // sockets open.
-  listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listen_fd_ < 0 || bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(listen_fd_, 16) != 0 ||
-      getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  }
-  port_ = ntohs(address.sin_port);
-  acceptor_ = std::thread([this] { accept_loop(); });
-}
-
-LoopbackServer::~LoopbackServer() {
-  (void)!write(stop_pipe_[1], "x", 1);
-  acceptor_.join();
-  for (std::thread& session : sessions_) session.join();
-  close(listen_fd_);
-  close(stop_pipe_[0]);
-  close(stop_pipe_[1]);
 }
 
 std::string LoopbackServer::url(std::string_view path) const {
@@ -113,34 +72,6 @@ std::vector<std::string> LoopbackServer::requests() const {
 void LoopbackServer::record(std::string request) {
   std::lock_guard lock(mutex_);
   requests_.push_back(std::move(request));
-}
-
-void LoopbackServer::accept_loop() {
-  for (;;) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 || fds[1].revents != 0) return;
-    int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    ++connections_;
-    sessions_.emplace_back([this, fd] {
-      LoopbackConnection connection(fd, *this);
-      session_(connection);
-      close(fd);
-    });
-  }
-}
-
-std::string unreachable_address() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    throw std::runtime_error("cannot bind 127.0.0.1");
-  close(fd);  // bound, never listened, closed: connections are refused
-  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
 
 std::string http_response(std::string_view body, std::string_view status,

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "tests/support/loopback_server.h"
+#include "tests/support/loopback_socket.h"
 
 namespace qinglan::testing {
 namespace {
@@ -58,58 +59,20 @@ void socket_pair(int ends[2]) {
   ends[1] = static_cast<int>(writer);
 }
 
-std::size_t content_length(std::string_view head) {
-  std::string lower(head);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::size_t at = lower.find("\r\ncontent-length:");
-  if (at == std::string::npos) return 0;
-  return std::stoul(lower.substr(at + 17));
+}  // namespace
+
+long loopback_io::receive_some(int fd, char* buffer, std::size_t size) {
+  return recv(s(fd), buffer, static_cast<int>(size), 0);
 }
 
-}  // namespace
+long loopback_io::send_some(int fd, const char* bytes, std::size_t size) {
+  return ::send(s(fd), bytes, static_cast<int>(size), 0);
+}
 
 bool LoopbackConnection::wait_readable(milliseconds limit) {
   WSAPOLLFD fds[2] = {{s(fd_), POLLRDNORM, 0}, {s(server_.stop_pipe_[0]), POLLRDNORM, 0}};
   if (WSAPoll(fds, 2, static_cast<int>(limit.count())) <= 0) return false;
   return fds[1].revents == 0;
-}
-
-std::string LoopbackConnection::read_request() {
-  std::size_t head_end = 0;
-  char buffer[4096];
-  while ((head_end = pending_.find("\r\n\r\n")) == std::string::npos ||
-         pending_.size() < head_end + 4 + content_length(pending_.substr(0, head_end))) {
-    if (!wait_readable(milliseconds(10000))) return {};
-    int n = recv(s(fd_), buffer, sizeof buffer, 0);
-    if (n <= 0) return {};
-    pending_.append(buffer, static_cast<std::size_t>(n));
-  }
-  std::size_t size = head_end + 4 + content_length(pending_.substr(0, head_end));
-  std::string request = pending_.substr(0, size);
-  pending_.erase(0, size);
-  server_.record(request);
-  return request;
-}
-
-bool LoopbackConnection::send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    int n = ::send(s(fd_), bytes.data(), static_cast<int>(bytes.size()), 0);
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-bool LoopbackConnection::wait_for_close(milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  char buffer[4096];
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto left =
-        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (!wait_readable(left)) return false;
-    if (recv(s(fd_), buffer, sizeof buffer, 0) <= 0) return true;
-  }
-  return false;
 }
 
 bool LoopbackConnection::pause(milliseconds pause) {
@@ -133,20 +96,6 @@ LoopbackServer::~LoopbackServer() {
   closesocket(s(stop_pipe_[1]));
 }
 
-std::string LoopbackServer::url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
-}
-
-std::vector<std::string> LoopbackServer::requests() const {
-  std::lock_guard lock(mutex_);
-  return requests_;
-}
-
-void LoopbackServer::record(std::string request) {
-  std::lock_guard lock(mutex_);
-  requests_.push_back(std::move(request));
-}
-
 void LoopbackServer::accept_loop() {
   for (;;) {
     WSAPOLLFD fds[2] = {{s(listen_fd_), POLLRDNORM, 0}, {s(stop_pipe_[0]), POLLRDNORM, 0}};
@@ -168,15 +117,6 @@ std::string unreachable_address() {
   int port = 0;
   closesocket(listen_on_loopback(port));
   return "http://127.0.0.1:" + std::to_string(port);
-}
-
-std::string http_response(std::string_view body, std::string_view status,
-                          std::string_view extra_headers) {
-  std::string response = "HTTP/1.1 " + std::string(status) + "\r\n";
-  response += extra_headers;
-  response += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
-  response += body;
-  return response;
 }
 
 }  // namespace qinglan::testing
