@@ -148,7 +148,7 @@ void print_ratio(const char* what, const char* unit, const Subject& program, con
                  double Sample::*field, double goal) {
   const double ratio =
       paired(program, bare, [&](const Sample& p, const Sample& b) { return p.*field / b.*field; });
-  std::printf("  %-36s %s %7.1f %s, %s %7.1f %s, ratio %.2f, goal <= %.2f: %s\n", what,
+  std::printf("  %-36s %s %7.1f %s, %s %7.1f %s, ratio %.3f, goal <= %.2f: %s\n", what,
               program.name, median_of(program, field), unit, bare.name, median_of(bare, field),
               unit, ratio, goal, ratio <= goal ? "met" : "NOT met");
 }
