@@ -1,14 +1,20 @@
 // The yardstick for the program's start-up: a window of 主窗口's client size
-// holding one web view that loads the address given as the only argument,
-// with the engine set up as the program sets it up.
+// holding one web view that loads the address given as the first argument,
+// with the engine set up as the program sets it up. With
+// `--second MS ADDRESS` a second window of 网页端窗口's size holding a web view
+// on ADDRESS opens that long after start-up, the yardstick for the program
+// with 网页端窗口 open.
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 int main(int argc, char** argv) {
   // Same rule as the program: the engine will not start as root with its sandbox.
@@ -27,5 +33,21 @@ int main(int argc, char** argv) {
   layout->addWidget(view);
   if (argc > 1) view->setUrl(QUrl(QString::fromUtf8(argv[1])));
   window.show();
+
+  std::unique_ptr<QWidget> second;
+  if (argc == 5 && std::strcmp(argv[2], "--second") == 0) {
+    const QUrl address(QString::fromUtf8(argv[4]));
+    QTimer::singleShot(std::atoi(argv[3]), &app, [&second, address] {
+      second = std::make_unique<QWidget>();
+      second->setWindowTitle("bare window, second view");
+      second->resize(1024, 768);
+      auto* secondLayout = new QVBoxLayout(second.get());
+      secondLayout->setContentsMargins(4, 72, 10, 31);
+      auto* secondView = new QWebEngineView(second.get());
+      secondLayout->addWidget(secondView);
+      secondView->setUrl(address);
+      second->show();
+    });
+  }
   return app.exec();
 }

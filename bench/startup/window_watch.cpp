@@ -26,11 +26,11 @@ WindowWatch::~WindowWatch() {
   if (display_) XCloseDisplay(display_);
 }
 
-bool WindowWatch::has_viewable_window(pid_t pid) {
-  return search(DefaultRootWindow(display_), pid, 0);
+int WindowWatch::viewable_windows(pid_t pid) {
+  return count_in(DefaultRootWindow(display_), pid, 0);
 }
 
-bool WindowWatch::search(Window w, pid_t pid, int depth) {
+int WindowWatch::count_in(Window w, pid_t pid, int depth) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -43,16 +43,16 @@ bool WindowWatch::search(Window w, pid_t pid, int depth) {
     XWindowAttributes attributes;
     if (ours && XGetWindowAttributes(display_, w, &attributes) &&
         attributes.map_state == IsViewable) {
-      return true;
+      return 1;  // a client window: its children are the toolkit's own
     }
   }
-  if (depth == kMaxDepth) return false;
+  if (depth == kMaxDepth) return 0;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int n = 0;
-  if (!XQueryTree(display_, w, &root, &parent, &children, &n)) return false;
-  bool found = false;
-  for (unsigned int i = 0; i < n && !found; ++i) found = search(children[i], pid, depth + 1);
+  if (!XQueryTree(display_, w, &root, &parent, &children, &n)) return 0;
+  int found = 0;
+  for (unsigned int i = 0; i < n; ++i) found += count_in(children[i], pid, depth + 1);
   if (children) XFree(children);
   return found;
 }

@@ -1,4 +1,4 @@
-// Noticing the first window of a process on the X server.
+// Noticing the windows of a process on the X server.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -17,10 +17,12 @@ class WindowWatch {
 
   // True when a window carrying _NET_WM_PID = pid is viewable, whether a
   // window manager has framed it or not.
-  bool has_viewable_window(pid_t pid);
+  bool has_viewable_window(pid_t pid) { return viewable_windows(pid) > 0; }
+  // How many such windows there are.
+  int viewable_windows(pid_t pid);
 
  private:
-  bool search(Window w, pid_t pid, int depth);
+  int count_in(Window w, pid_t pid, int depth);
   Display* display_;
   Atom pid_atom_ = None;
 };

@@ -19,6 +19,11 @@ void Pages::set_drip(const std::string& path, int bytes_per_second) {
   drips_[path] = bytes_per_second;
 }
 
+void Pages::set_delay(const std::string& path, std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  delays_[path] = delay;
+}
+
 int Pages::times_answered(const std::string& path) const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(std::count(answered_.begin(), answered_.end(), path));
@@ -43,6 +48,7 @@ void Pages::answer(LoopbackConnection& connection) {
   Page page{"text/plain", ""};
   std::string status = "404 Not Found";
   int drip = 0;
+  std::chrono::milliseconds delay{0};
   {
     std::lock_guard lock(mutex_);
     paths_.push_back(path);
@@ -51,7 +57,9 @@ void Pages::answer(LoopbackConnection& connection) {
       status = "200 OK";
     }
     if (auto found = drips_.find(path); found != drips_.end()) drip = found->second;
+    if (auto found = delays_.find(path); found != delays_.end()) delay = found->second;
   }
+  if (delay.count() > 0 && !connection.pause(delay)) return;
   const std::string response =
       http_response(page.body, status, "Content-Type: " + page.contentType + "\r\n");
   if (drip <= 0) {

@@ -1,9 +1,11 @@
 // Fixed pages by path on the loopback server, for tests and benchmarks that
 // need a web or text server: every connection gets one answer (the page, or
 // 404 for another path) and is closed; the path of every request is recorded.
-// A page can be made to drip out slowly, as from a server on a bad line.
+// A page can be made to drip out slowly, as from a server on a bad line, or
+// to wait before it starts, as from a server far away.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,6 +35,8 @@ class Pages {
   void set(const std::string& path, Page page);
   // The answer for `path` goes out a byte at a time, this many a second.
   void set_drip(const std::string& path, int bytes_per_second);
+  // The answer for `path` starts this long after its request has been read.
+  void set_delay(const std::string& path, std::chrono::milliseconds delay);
   std::vector<std::string> paths_asked() const;
   int times_asked(const std::string& path) const;
   // Answers for `path` that have gone out completely.
@@ -44,6 +48,7 @@ class Pages {
   mutable std::mutex mutex_;
   std::map<std::string, Page> pages_;
   std::map<std::string, int> drips_;
+  std::map<std::string, std::chrono::milliseconds> delays_;
   std::vector<std::string> paths_;
   std::vector<std::string> answered_;
 };
@@ -59,6 +64,9 @@ class PageServer {
   void set(const std::string& path, Page page) { pages_.set(path, std::move(page)); }
   void set_drip(const std::string& path, int bytes_per_second) {
     pages_.set_drip(path, bytes_per_second);
+  }
+  void set_delay(const std::string& path, std::chrono::milliseconds delay) {
+    pages_.set_delay(path, delay);
   }
   std::vector<std::string> paths_asked() const { return pages_.paths_asked(); }
   int times_asked(const std::string& path) const { return pages_.times_asked(path); }

@@ -1,11 +1,13 @@
 #include "ui/qt/qt_window_model.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <cstdlib>
 
 #include "ui/descriptions.h"
+#include "ui/qt/appearance.h"
 #include "ui/qt/control_widgets.h"
 #include "ui/qt/list_selection.h"
 #include "ui/qt/live_window.h"
@@ -26,7 +28,14 @@ QtWindowModel::QtWindowModel(const ui::HandlerTable& handlers,
       seams_(std::move(seams)),
       sound_(std::move(sound)),
       uiThread_(std::make_unique<QObject>()),
-      titles_(std::make_unique<OutsideTitleWatcher>()) {}
+      titles_(std::make_unique<OutsideTitleWatcher>()) {
+  // The windows' own face, before any widget exists. Text that has no font of
+  // its own (message boxes, an edit box's text laid out while it is built,
+  // menus) is then laid out in a face that holds the Chinese glyphs, instead
+  // of the desktop's default face, whose fallback opens a second CJK face
+  // (several MiB mapped) for the same characters.
+  QApplication::setFont(defaultGuiFont());
+}
 
 QtWindowModel::~QtWindowModel() {
   for (const QPointer<LiveWindow>& window : built_) delete window.data();

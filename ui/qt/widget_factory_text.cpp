@@ -1,8 +1,13 @@
 // Edit boxes, labels and hyperlink labels.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
+#include <cmath>
 #include <cstdlib>
 
 #include "ui/qt/control_widgets.h"
@@ -16,10 +21,41 @@ namespace {
 
 constexpr const char* kLinkColours = "QLabel { color: #0000ff; } QLabel:hover { color: #ff0000; }";
 
+// Qt's plain-text layout steps from one wrapped line to the next by the
+// font's line spacing, less a negative leading. The Song face reports a
+// leading of -1 at several sizes (16 px among them), so the lines of a
+// paragraph came one pixel closer than the glyphs are tall and touched. Each
+// line here starts no higher than the bottom of the one above it. The block
+// heights, which place the paragraphs, grow by what the lines moved down.
+class WholeLineLayout : public QPlainTextDocumentLayout {
+ public:
+  using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+  // The edit asks for a block's rectangle before it draws or measures the
+  // block, after Qt has laid it out: the place to set the lines apart.
+  QRectF blockBoundingRect(const QTextBlock& block) const override {
+    QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+    QTextLayout* layout = block.layout();
+    if (!block.isVisible() || !layout || layout->lineCount() < 2) return rect;
+    const qreal bottomBefore = layout->boundingRect().bottom();
+    for (int i = 1; i < layout->lineCount(); ++i) {
+      const QTextLine above = layout->lineAt(i - 1);
+      QTextLine line = layout->lineAt(i);
+      const qreal top = above.y() + std::ceil(above.height());
+      if (line.y() < top) line.setPosition(QPointF(line.x(), top));
+    }
+    rect.setHeight(rect.height() + layout->boundingRect().bottom() - bottomBefore);
+    return rect;
+  }
+};
+
 QWidget* createEditBox(const ControlDesc& desc, QWidget* parent) {
   const Qt::Alignment align = desc.align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
   if (desc.multiLine) {
     auto* edit = new QPlainTextEdit(parent);
+    auto* document = new QTextDocument(edit);
+    document->setDocumentLayout(new WholeLineLayout(document));
+    edit->setDocument(document);
     QTextOption option = edit->document()->defaultTextOption();
     option.setAlignment(align);
     edit->document()->setDefaultTextOption(option);
