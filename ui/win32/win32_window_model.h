@@ -36,8 +36,8 @@ class Win32WindowModel : public ui::WindowModel {
   // loop. Without a sound output, playSound plays nothing; without a browser
   // factory, a browser is an empty pane.
   Win32WindowModel(const ui::HandlerTable& handlers,
-                   std::function<std::span<const std::uint8_t>(ui::Asset)> assets,
-                   Seams seams = {}, SoundOutput sound = {}, BrowserFactory browsers = {});
+                   std::function<std::span<const std::uint8_t>(ui::Asset)> assets, Seams seams = {},
+                   SoundOutput sound = {}, BrowserFactory browsers = {});
   ~Win32WindowModel() override;
   Win32WindowModel(const Win32WindowModel&) = delete;
   Win32WindowModel& operator=(const Win32WindowModel&) = delete;
