@@ -36,6 +36,9 @@ inline LayoutFrame layoutFrame(Border border) {
 // best fits `size`), or from a single PNG image; null when unreadable.
 HICON iconFromFile(std::span<const std::uint8_t> bytes, bool cursor, int size);
 
+// Checks or unchecks a check box or radio button without raising clicked.
+void setChecked(const LiveControl& control, bool on);
+
 class Win32WindowModel::Impl {
  public:
   Impl(const ui::HandlerTable& handlers,

@@ -39,9 +39,14 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // A canvas passes its children's notifications and colour questions on to
-// its window, which answers for every control.
+// its window, which answers for every control. It keeps the font it is given.
 LRESULT CALLBACK canvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_SETFONT:
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(wp));
+      return 0;
+    case WM_GETFONT:
+      return GetWindowLongPtrW(hwnd, GWLP_USERDATA);
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_DRAWITEM:
@@ -225,8 +230,7 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
         for (auto& [name, other] : window.controls)
           if (other.desc->kind == Kind::RadioButton && other.hwnd &&
               other.desc->parent == d.parent && other.desc->page == d.page)
-            SendMessageW(other.hwnd, BM_SETCHECK, &other == control ? BST_CHECKED : BST_UNCHECKED,
-                         0);
+            setChecked(other, &other == control);
       }
       if (d.kind == Kind::PushButton || d.kind == Kind::CheckBox) fire(d.events, Event::Clicked);
       return 0;
@@ -384,6 +388,17 @@ void Win32WindowModel::run() {
   MSG msg;
   while (!impl_->windows_.empty()) {
     if (GetMessageW(&msg, nullptr, 0, 0) <= 0) return;
+    impl_->pump(msg);
+  }
+}
+
+void Win32WindowModel::dispatchPending() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
     impl_->pump(msg);
   }
 }
@@ -676,7 +691,7 @@ void writeControl(Win32WindowModel::Impl& impl, LiveWindow& window, LiveControl&
     // Only the user's changes raise clicked: BM_SETCHECK sends no notification.
     if (p == Property::Checked && c.hwnd &&
         (d.kind == Kind::CheckBox || d.kind == Kind::RadioButton))
-      SendMessageW(c.hwnd, BM_SETCHECK, *on ? BST_CHECKED : BST_UNCHECKED, 0);
+      setChecked(c, *on);
     return;
   }
   if (const auto* n = std::get_if<std::int64_t>(&v)) writeNumber(impl, window, c, p, *n);

@@ -50,6 +50,9 @@ class Win32WindowModel : public ui::WindowModel {
 
   // Runs the message loop until the last window closes.
   void run();
+  // Dispatches the messages waiting for this thread (dialog keys included:
+  // Tab, Esc) and returns once there are none.
+  void dispatchPending();
 
   bool loadWindow(std::string_view window, bool modal) override;
   ui::Value read(std::string_view window, std::string_view control, ui::Property p) override;

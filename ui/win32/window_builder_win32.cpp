@@ -151,6 +151,19 @@ Native nativeFor(const ControlDesc& d) {
   return n;
 }
 
+}  // namespace
+
+void setChecked(const LiveControl& control, bool on) {
+  SendMessageW(control.hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  // Radio buttons take their tab stop from their checked state; ours keep
+  // the one the description gives them.
+  const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);
+  const LONG_PTR wanted = control.desc->isTabStop() ? style | WS_TABSTOP : style & ~WS_TABSTOP;
+  if (wanted != style) SetWindowLongPtrW(control.hwnd, GWL_STYLE, wanted);
+}
+
+namespace {
+
 int tabCurrent(const LiveControl& tab) {
   return tab.hwnd ? static_cast<int>(SendMessageW(tab.hwnd, TCM_GETCURSEL, 0, 0)) : -1;
 }
@@ -166,7 +179,7 @@ void fillInitialValues(LiveControl& control) {
       break;
     case Kind::CheckBox:
     case Kind::RadioButton:
-      SendMessageW(h, BM_SETCHECK, d.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+      setChecked(control, d.checked);
       break;
     case Kind::ComboBox:
       for (std::string_view item : d.items)
@@ -216,13 +229,16 @@ void fillInitialValues(LiveControl& control) {
 // The closed height of a combo box follows its font: its item height is set
 // so that the closed box is as high as the description says.
 void fitComboHeight(HWND combo, int height) {
-  RECT r{};
-  GetWindowRect(combo, &r);
-  const auto item =
-      static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  const int frame = (r.bottom - r.top) - item;
-  if (height - frame > 0)
-    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height - frame);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    RECT r{};
+    GetWindowRect(combo, &r);
+    const int off = (r.bottom - r.top) - height;
+    if (off == 0) return;
+    const auto item =
+        static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    if (item - off <= 0) return;
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item - off);
+  }
 }
 
 }  // namespace
