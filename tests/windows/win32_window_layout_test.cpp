@@ -272,6 +272,8 @@ TEST_F(ModelTest, ClientAreaIsTheOuterSizeLessTheLayoutFrame) {
     if (row.caption) {
       EXPECT_EQ(textOf(window), row.caption);
     }
+    // Only 主窗口 carries an icon.
+    EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0) != 0, row.window == kMainWindow);
   }
 }
 

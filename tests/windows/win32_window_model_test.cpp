@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -365,6 +366,10 @@ class RecordingBrowser : public BrowserControl {
                    std::to_string(r.bottom - r.top));
   }
   HWND window() const override { return hwnd_; }
+  bool preTranslate(MSG& msg) override {
+    if (msg.message == WM_KEYDOWN) log_.push_back("key " + std::to_string(msg.wParam));
+    return false;
+  }
 
   std::function<bool()> newWindow;
 
@@ -397,6 +402,34 @@ TEST_F(ModelTest, BrowsersComeFromTheFactoryAndAnswerThroughIt) {
   EXPECT_EQ(log.back(), "resize 500x665");
   ASSERT_TRUE(made->newWindow);
   EXPECT_FALSE(made->newWindow());  // the handler refused
+  // Keys in the page go to the browser first, and Esc there is the page's.
+  PostMessageW(made->window(), WM_KEYDOWN, VK_ESCAPE, 0);
+  model->dispatchPending();
+  EXPECT_EQ(log.back(), "key " + std::to_string(VK_ESCAPE));
+  EXPECT_NE(model->window(kWebWindow), nullptr);
+}
+
+// Tab walks the tab stops of the window, the ones placed outside its client
+// area included; Enter moves nothing.
+TEST_F(ModelTest, TabReachesControlsOutsideTheClientArea) {
+  HWND main = open(kMainWindow);
+  ASSERT_NE(main, nullptr);
+  SetFocus(model->control(kMainWindow, "按钮9"));
+  std::vector<HWND> focused;
+  for (int i = 0; i < 40; ++i) {
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    model->dispatchPending();
+    focused.push_back(GetFocus());
+  }
+  for (const char* outside : {"按钮2", "按钮10", "选择框16", "多开功能"}) {
+    SCOPED_TRACE(outside);
+    EXPECT_NE(std::find(focused.begin(), focused.end(), model->control(kMainWindow, outside)),
+              focused.end());
+  }
+  HWND before = GetFocus();
+  PostMessageW(before, WM_KEYDOWN, VK_RETURN, 0);
+  model->dispatchPending();
+  EXPECT_EQ(GetFocus(), before);
 }
 
 }  // namespace

@@ -31,6 +31,14 @@ class BrowserControl {
   virtual void resize(const RECT& rect) = 0;
   // The control's own top-level child window, nullptr when it has none.
   virtual HWND window() const = 0;
+  // Offered every message for the control's windows before anything else
+  // sees it (keys for the page's accelerators); true when the control took
+  // it. The dialog keys never reach a browser's messages: the page keeps
+  // Tab and Esc, so Esc in a page never closes its window.
+  virtual bool preTranslate(MSG& msg) {
+    (void)msg;
+    return false;
+  }
 };
 
 // Makes the browser control of one record: parent is the window (or page)

@@ -176,6 +176,17 @@ void Win32WindowModel::Impl::pump(MSG& msg) {
   HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
   LiveWindow* live = root ? liveOf(root) : nullptr;
   const bool ours = live && live->model == this;
+  if (ours && msg.hwnd != root) {
+    for (auto& [name, control] : live->controls) {
+      if (!control.browser) continue;
+      HWND browser = control.browser->window();
+      if (!browser || (msg.hwnd != browser && !IsChild(browser, msg.hwnd))) continue;
+      if (control.browser->preTranslate(msg)) return;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+      return;
+    }
+  }
   if (ours && IsDialogMessageW(root, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
