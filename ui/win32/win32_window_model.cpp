@@ -367,6 +367,16 @@ LRESULT Win32WindowModel::Impl::controlMessage(LiveWindow&, LiveControl& control
     fire(d.events, Event::LeftButtonReleased);
     return result;
   }
+  if (msg == WM_PAINT && d.kind == Kind::GroupBox) {
+    // A group box draws only its frame and caption, and the window clips its
+    // children away when it paints: the ground is filled here first, under
+    // the controls the group box holds (which it does not paint over).
+    RECT area{};
+    GetClientRect(hwnd, &area);
+    HDC dc = GetDC(hwnd);
+    FillRect(dc, &area, d.backColor ? brush(*d.backColor) : GetSysColorBrush(COLOR_BTNFACE));
+    ReleaseDC(hwnd, dc);
+  }
   if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, controlSubclassProc, control.id);
   return DefSubclassProc(hwnd, msg, wp, lp);
 }
