@@ -68,6 +68,8 @@ LRESULT CALLBACK callProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+ATOM windowClassAtom = 0;
+
 void registerClasses() {
   static const bool registered = [] {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
@@ -81,7 +83,7 @@ void registerClasses() {
     window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     window.lpszClassName = kWindowClass;
-    RegisterClassExW(&window);
+    windowClassAtom = RegisterClassExW(&window);
     WNDCLASSEXW canvas = window;
     canvas.lpfnWndProc = canvasProc;
     canvas.lpszClassName = kCanvasClass;
@@ -174,7 +176,9 @@ LiveControl* Win32WindowModel::Impl::openControl(std::string_view window,
 
 void Win32WindowModel::Impl::pump(MSG& msg) {
   HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-  LiveWindow* live = root ? liveOf(root) : nullptr;
+  // Only windows of our class carry a LiveWindow in their user data.
+  const bool ourClass = root && GetClassLongPtrW(root, GCW_ATOM) == windowClassAtom;
+  LiveWindow* live = ourClass ? liveOf(root) : nullptr;
   const bool ours = live && live->model == this;
   if (ours && msg.hwnd != root) {
     for (auto& [name, control] : live->controls) {
