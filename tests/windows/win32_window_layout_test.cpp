@@ -374,6 +374,25 @@ TEST_F(ModelTest, ControlsPaintInTheirDescribedColours) {
   }
 }
 
+COLORREF linkColour(HWND link) {
+  HDC dc = GetDC(link);
+  SendMessageW(GetParent(link), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+               reinterpret_cast<LPARAM>(link));
+  const COLORREF colour = GetTextColor(dc);
+  ReleaseDC(link, dc);
+  return colour;
+}
+
+TEST_F(ModelTest, HyperlinkLabelsTurnRedUnderThePointer) {
+  ASSERT_NE(open(kMainWindow), nullptr);
+  HWND link = model->control(kMainWindow, "标签2");
+  EXPECT_EQ(linkColour(link), RGB(0, 0, 255));
+  SendMessageW(link, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+  EXPECT_EQ(linkColour(link), RGB(255, 0, 0));
+  SendMessageW(link, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(linkColour(link), RGB(0, 0, 255));
+}
+
 // A group box with a background colour fills its ground between the
 // controls it holds; the picture box holds the crosshair file's bytes.
 TEST_F(ModelTest, GroupBoxGroundAndPictureAreShown) {

@@ -18,6 +18,7 @@ namespace {
 constexpr const wchar_t* kCallClass = L"QinglanCall";
 constexpr UINT kRunCall = WM_APP + 1;
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
+constexpr COLORREF kLinkHoverColour = RGB(255, 0, 0);
 
 COLORREF colorRef(Rgb rgb) {
   return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -284,7 +285,7 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
       if (d.textColor)
         SetTextColor(dc, colorRef(*d.textColor));
       else if (link)
-        SetTextColor(dc, kLinkColour);
+        SetTextColor(dc, control->hover ? kLinkHoverColour : kLinkColour);
       if (d.backColor) {
         SetBkColor(dc, colorRef(*d.backColor));
         return reinterpret_cast<LRESULT>(brush(*d.backColor));
@@ -370,6 +371,18 @@ LRESULT Win32WindowModel::Impl::controlMessage(LiveWindow&, LiveControl& control
     const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
     fire(d.events, Event::LeftButtonReleased);
     return result;
+  }
+  if (d.kind == Kind::HyperlinkLabel && (msg == WM_MOUSEMOVE || msg == WM_MOUSELEAVE)) {
+    // Link colours: red while the pointer is over the link.
+    const bool over = msg == WM_MOUSEMOVE;
+    if (over != control.hover) {
+      control.hover = over;
+      if (over) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
+        TrackMouseEvent(&track);
+      }
+      InvalidateRect(hwnd, nullptr, TRUE);
+    }
   }
   if (msg == WM_PAINT && d.kind == Kind::GroupBox) {
     // A group box draws only its frame and caption, and the window clips its
