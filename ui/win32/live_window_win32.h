@@ -49,7 +49,8 @@ struct LiveWindow {
   std::map<std::string, LiveControl, std::less<>> controls;
   std::vector<LiveControl*> byId;  // index: id - kFirstControlId
   std::unordered_map<HWND, LiveControl*> byHwnd;
-  SIZE client{};  // the client size last seen
+  SIZE client{};         // the client size last seen
+  HWND focus = nullptr;  // the control that had the focus when the window was deactivated
   // After created: size changes from here on raise the size-changed event.
   bool reportSizes = false;
   HICON icon = nullptr;

@@ -321,6 +321,20 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
       if (changed && window.reportSizes) fire(window.desc->events, Event::SizeChanged);
       return 0;
     }
+    case WM_ACTIVATE: {
+      // The focus comes back to the control that had it, as in a dialog.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd, focus)) window.focus = focus;
+        break;
+      }
+      if (window.focus && IsWindow(window.focus) && IsChild(hwnd, window.focus) &&
+          IsWindowVisible(window.focus) && IsWindowEnabled(window.focus)) {
+        SetFocus(window.focus);
+        return 0;
+      }
+      break;
+    }
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
@@ -460,6 +474,8 @@ bool Win32WindowModel::loadWindow(std::string_view name, bool modal) {
     const WindowDesc& d = *built->desc;
     impl_->windows_[std::string(name)] = std::move(built);
     ShowWindow(hwnd, SW_SHOW);
+    // The first tab stop takes the focus, as in a dialog.
+    if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE)) SetFocus(first);
     UpdateWindow(hwnd);
     auto stillOpen = [&] {
       LiveWindow* live = impl_->openWindow(name);
@@ -513,7 +529,7 @@ bool hasCaption(Kind kind) {
   }
 }
 
-ui::Value readWindow(Win32WindowModel::Impl& impl, LiveWindow& window, Property p) {
+ui::Value readWindow(LiveWindow& window, Property p) {
   RECT outer{};
   GetWindowRect(window.hwnd, &outer);
   RECT client{};
@@ -522,7 +538,6 @@ ui::Value readWindow(Win32WindowModel::Impl& impl, LiveWindow& window, Property 
   // what a handler reads and writes agrees with the descriptions whatever
   // frame the system draws.
   const LayoutFrame frame = layoutFrame(window.desc->border);
-  (void)impl;
   switch (p) {
     case Property::Caption:
       return windowText(window.hwnd);
@@ -556,8 +571,8 @@ void writeWindow(Win32WindowModel::Impl& impl, LiveWindow& window, Property p, c
     SetWindowPos(window.hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
-  const ui::Value width = readWindow(impl, window, Property::Width);
-  const ui::Value height = readWindow(impl, window, Property::Height);
+  const ui::Value width = readWindow(window, Property::Width);
+  const ui::Value height = readWindow(window, Property::Height);
   const int w = p == Property::Width ? value : static_cast<int>(std::get<std::int64_t>(width));
   const int h = p == Property::Height ? value : static_cast<int>(std::get<std::int64_t>(height));
   impl.setClientSize(window, impl.clientSizeFor(*window.desc, w, h));
@@ -744,7 +759,7 @@ ui::Value Win32WindowModel::read(std::string_view window, std::string_view contr
     LiveWindow* live = impl_->openWindow(window);
     if (!live) return;
     if (control.empty()) {
-      value = readWindow(*impl_, *live, p);
+      value = readWindow(*live, p);
     } else if (LiveControl* c = live->find(control)) {
       value = readControl(*c, p);
     }
