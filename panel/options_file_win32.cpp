@@ -120,7 +120,29 @@ std::optional<Entries> parse(std::string_view text) {
   return entries;
 }
 
+// Save and load touch the user's own plain file only: never through a link or
+// junction (a reparse point), never a folder or device, and never inside a
+// folder that is itself a link.
+// The attributes of the entry itself, a link not followed; none when it
+// does not exist.
+std::optional<DWORD> own_attributes(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return attributes;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+  return FILE_ATTRIBUTE_DEVICE;  // there, but not ours to touch
+}
+
+bool is_plain_file_or_missing(const std::wstring& path) {
+  const auto folder = own_attributes(std::filesystem::path(path).parent_path().wstring());
+  if (folder && (*folder & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  const auto file = own_attributes(path);
+  return !file || (*file & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY |
+                            FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
 std::optional<std::string> read_file(const std::wstring& path) {
+  if (!is_plain_file_or_missing(path)) return std::nullopt;
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -289,7 +311,7 @@ bool save_options_file(const std::string& path, std::span<const OptionControl> c
   std::error_code error;
   std::filesystem::path folder = std::filesystem::path(target).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  if (error) return false;
+  if (error || !is_plain_file_or_missing(target)) return false;
   const std::wstring temporary = temporary_name(target);
   if (write_new_file(temporary, text) && replace_file(temporary, target)) return true;
   DeleteFileW(temporary.c_str());

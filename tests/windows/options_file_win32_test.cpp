@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "panel/option_table.h"
 #include "panel/options_file.h"
@@ -122,6 +124,55 @@ TEST_F(OptionsFileWin32, AnUnwritableStoreReportsTheFailureWithItsPath) {
   BoundPanel panel(model, {"", {}, path, logging_waits(model)});
   panel.click(ui::Handler::SaveWithMessage);
   EXPECT_EQ(model.messages(), Lines{"保存失败！无法写入配置文件：" + path});
+}
+
+// A link (or a folder) where the options file should be: Save fails with its
+// message and neither the link nor what it points to changes.
+TEST_F(OptionsFileWin32, SaveNeverWritesThroughALinkOrOverAFolder) {
+  const fs::path victim = dir / L"victim.txt";
+  std::ofstream(victim) << "keep";
+  struct Case {
+    const char* what;
+    std::function<bool()> plant;
+  };
+  const Case cases[] = {
+      {"link to a file",
+       [&] {
+         return CreateSymbolicLinkW(native().c_str(), victim.c_str(),
+                                    SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+       }},
+      {"dangling link",
+       [&] {
+         return CreateSymbolicLinkW(native().c_str(), (dir / L"nowhere.txt").c_str(),
+                                    SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+       }},
+      {"folder", [&] { return CreateDirectoryW(native().c_str(), nullptr) != 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(native().parent_path());
+    fs::create_directories(native().parent_path());
+    if (!c.plant()) {
+      std::printf("skipped \"%s\": this system cannot make it here\n", c.what);
+      continue;
+    }
+    // Windows marks a link as a reparse point and Save refuses it. Wine's
+    // links do not say what they are: there the rename replaces the link
+    // itself, and what it points to is still never written.
+    const DWORD attributes = GetFileAttributesW(native().c_str());
+    const bool seen_as_link =
+        attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0;
+    if (seen_as_link) {
+      EXPECT_FALSE(save_options_file(file(), table(), tagged("x")));
+      EXPECT_TRUE(load_options_file(file(), table()).empty());
+    } else {
+      save_options_file(file(), table(), tagged("x"));
+    }
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    EXPECT_FALSE(fs::exists(dir / L"nowhere.txt"));
+  }
 }
 
 TEST_F(OptionsFileWin32, TheUsersFileLivesInTheRoamingApplicationData) {
