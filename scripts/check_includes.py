@@ -23,6 +23,7 @@ ALLOWED = {
     "audio": {"config"},
     "ui": {"config"},
     "ui/qt": {"ui", "net", "audio", "assets", "config"},
+    "ui/win32": {"ui", "net", "audio", "assets", "config"},
     # The platform layer implements binding's interface; binding's factory
     # chooses the platform.
     "binding/x11": {"binding", "ui", "config"},

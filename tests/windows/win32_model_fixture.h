@@ -1,0 +1,77 @@
+// A Win32 window model on the test's thread with recording seams: message
+// boxes are answered OK, ending the program throws. Handlers are bound per
+// test through `handlers` before a window is loaded.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "assets/assets.h"
+#include "ui/handler_table.h"
+#include "ui/win32/win32_window_model.h"
+
+namespace qinglan::ui::win32::testing {
+
+struct ProgramEnded : std::runtime_error {
+  ProgramEnded() : std::runtime_error("program ended") {}
+};
+
+inline std::span<const std::uint8_t> testAsset(Asset asset) {
+  switch (asset) {
+    case Asset::CrosshairCursor:
+      return assets::asset("crosshair.cur");
+    case Asset::MainIcon:
+      return assets::asset("icon48.png");
+    case Asset::None:
+      break;
+  }
+  return {};
+}
+
+class ModelTest : public ::testing::Test {
+ protected:
+  ModelTest() {
+    model = std::make_unique<Win32WindowModel>(handlers, testAsset,
+                                               Seams{[this](std::string_view text, Buttons) {
+                                                       boxes.emplace_back(text);
+                                                       return kOk;
+                                                     },
+                                                     [] { throw ProgramEnded(); }});
+  }
+
+  HWND open(std::string_view window) {
+    EXPECT_TRUE(model->loadWindow(window, false));
+    model->dispatchPending();
+    return model->window(window);
+  }
+
+  // Dispatches messages until `done` holds or the time is up.
+  bool pumpUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+      model->dispatchPending();
+    }
+    return true;
+  }
+
+  void pumpFor(std::chrono::milliseconds time) {
+    pumpUntil([] { return false; }, time);
+  }
+
+  HandlerTable handlers;
+  std::vector<std::string> boxes;
+  std::unique_ptr<Win32WindowModel> model;
+};
+
+}  // namespace qinglan::ui::win32::testing

@@ -1,0 +1,99 @@
+// The inside of the Win32 window model: the open windows, the fonts and
+// brushes they share, and the window procedures' way back to the handlers.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "ui/win32/live_window_win32.h"
+#include "ui/win32/win32_window_model.h"
+
+namespace qinglan::ui::win32 {
+
+inline constexpr const wchar_t* kWindowClass = L"QinglanWindow";
+inline constexpr const wchar_t* kCanvasClass = L"QinglanCanvas";
+
+// The layouts were drawn for a window frame of these widths: the client area
+// is the description's outer size less this frame, whatever frame the system
+// draws around it.
+struct LayoutFrame {
+  int border;   // each side
+  int caption;  // title bar
+};
+inline LayoutFrame layoutFrame(Border border) {
+  return border == Border::FixedSingle ? LayoutFrame{3, 23} : LayoutFrame{4, 23};
+}
+
+// An icon or cursor from the bytes of an .ico or .cur file (the entry that
+// best fits `size`), or from a single PNG image; null when unreadable.
+HICON iconFromFile(std::span<const std::uint8_t> bytes, bool cursor, int size);
+
+// Checks or unchecks a check box or radio button without raising clicked.
+void setChecked(const LiveControl& control, bool on);
+
+class Win32WindowModel::Impl {
+ public:
+  Impl(const ui::HandlerTable& handlers,
+       std::function<std::span<const std::uint8_t>(ui::Asset)> assets, Seams seams,
+       SoundOutput sound, BrowserFactory browsers);
+  ~Impl();
+
+  // Runs fn on the user-interface thread and returns when it is done.
+  void onUiThread(const std::function<void()>& fn);
+
+  LiveWindow* openWindow(std::string_view name);
+  LiveControl* openControl(std::string_view window, std::string_view control);
+  bool fire(const std::vector<Binding>& bindings, Event event) const {
+    for (const Binding& binding : bindings)
+      if (binding.event == event) return handlers_.dispatch(binding.handler);
+    return true;
+  }
+
+  // Building (window_builder_win32.cpp).
+  std::unique_ptr<LiveWindow> buildWindow(const WindowDesc& desc);
+  void placeControl(LiveWindow& window, LiveControl& control);
+  void placeAll(LiveWindow& window);
+  void dockStatusBars(LiveWindow& window);
+  // Shows the controls of the current pages and hides the others.
+  void updateVisibility(LiveWindow& window);
+  bool isShown(LiveWindow& window, const ControlDesc& desc);
+  HFONT font(const ui::Font& record);
+  void setFont(LiveControl& control, const ui::Font& record);
+  void setPicture(LiveControl& control, const ui::Bytes& bytes);
+  HBRUSH brush(Rgb colour);
+  SIZE clientSizeFor(const WindowDesc& desc, int outerWidth, int outerHeight) const;
+  void setClientSize(LiveWindow& window, SIZE client);
+
+  // Window procedure work (win32_window_model.cpp).
+  LRESULT windowMessage(LiveWindow& window, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT controlMessage(LiveWindow& window, LiveControl& control, HWND hwnd, UINT msg, WPARAM wp,
+                         LPARAM lp);
+  void windowGone(HWND hwnd);
+  // One message of a loop: dialog keys (Tab, Esc) for our windows, the rest
+  // translated and dispatched.
+  void pump(MSG& msg);
+  void modalLoop(std::string_view name, HWND hwnd);
+
+  const ui::HandlerTable& handlers_;
+  std::function<std::span<const std::uint8_t>(ui::Asset)> assets_;
+  Seams seams_;
+  SoundOutput sound_;
+  BrowserFactory browsers_;
+  DWORD uiThread_ = 0;
+  HWND callWindow_ = nullptr;  // message-only: runs calls from other threads
+  std::map<std::string, std::unique_ptr<LiveWindow>, std::less<>> windows_;
+  // Windows being destroyed: gone from windows_, kept until WM_NCDESTROY.
+  std::vector<std::unique_ptr<LiveWindow>> closing_;
+  std::map<std::tuple<std::wstring, int, int, bool, bool, bool, bool>, HFONT> fonts_;
+  std::map<Rgb, HBRUSH> brushes_;
+};
+
+}  // namespace qinglan::ui::win32

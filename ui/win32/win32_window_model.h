@@ -1,0 +1,78 @@
+// The window model on Win32: windows are built from their descriptions as
+// native controls (the W functions of user32 and comctl32), controls are found
+// by window and control name, and events are dispatched to the handler table.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ui/description.h"
+#include "ui/handler_table.h"
+#include "ui/win32/browser_control.h"
+#include "ui/window_model.h"
+
+namespace qinglan::ui::win32 {
+
+struct Seams {
+  // Unset members use the real thing.
+  std::function<int(std::string_view text, ui::Buttons)> messageBox;  // real: MessageBoxW
+  // Real: ExitProcess(0). A seam that returns still ends the process, so a
+  // test seam throws instead.
+  std::function<void()> endProgram;
+};
+
+// Plays a WAV clip without waiting for it; the program passes its sound player.
+using SoundOutput = std::function<void(std::span<const std::uint8_t> clip)>;
+
+class Win32WindowModel : public ui::WindowModel {
+ public:
+  // Must be made on the user-interface thread, the one that runs the message
+  // loop. Without a sound output, playSound plays nothing; without a browser
+  // factory, a browser is an empty pane.
+  Win32WindowModel(const ui::HandlerTable& handlers,
+                   std::function<std::span<const std::uint8_t>(ui::Asset)> assets, Seams seams = {},
+                   SoundOutput sound = {}, BrowserFactory browsers = {});
+  ~Win32WindowModel() override;
+  Win32WindowModel(const Win32WindowModel&) = delete;
+  Win32WindowModel& operator=(const Win32WindowModel&) = delete;
+
+  void setSeams(Seams seams);
+
+  // For tests and the program: the live windows, nullptr when not open.
+  HWND window(std::string_view window) const;
+  HWND control(std::string_view window, std::string_view control) const;
+
+  // Runs the message loop until the last window closes.
+  void run();
+  // Dispatches the messages waiting for this thread (dialog keys included:
+  // Tab, Esc) and returns once there are none.
+  void dispatchPending();
+
+  bool loadWindow(std::string_view window, bool modal) override;
+  ui::Value read(std::string_view window, std::string_view control, ui::Property p) override;
+  void write(std::string_view window, std::string_view control, ui::Property p,
+             const ui::Value& v) override;
+  void setStatusText(std::string_view window, std::string_view statusBar, int part,
+                     std::string_view text) override;
+  int messageBox(std::string_view text, ui::Buttons buttons) override;
+  void playSound(std::span<const std::uint8_t> clip) override;
+  void addListItem(std::string_view window, std::string_view listBox,
+                   std::string_view text) override;
+  void deleteListItem(std::string_view window, std::string_view listBox, int index) override;
+  ui::NativeHandle nativeHandle(std::string_view window, std::string_view control) override;
+  [[noreturn]] void endProgram() override;
+  int textHeight(std::string_view window, std::string_view canvas, std::string_view text) override;
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qinglan::ui::win32

@@ -1,0 +1,487 @@
+// Builds a window and its controls from the description: every record becomes
+// a native control. Group boxes and tab pages hold no windows of their own:
+// their children are children of the window (or of the canvas they lie on),
+// placed by adding up their containers' corners, so a child is placed exactly
+// as the layout tables put it and its notifications reach the window.
+// windows.h comes before the headers that build on it.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "ui/win32/model_impl_win32.h"
+#include "ui/win32/text_win32.h"
+
+namespace qinglan::ui::win32 {
+
+namespace {
+
+constexpr int kDefaultFontHeight = -12;  // 宋体, 12 px characters
+constexpr const wchar_t* kDefaultFace = L"宋体";
+constexpr int kDefaultStatusBarHeight = 20;
+constexpr int kComboListHeight = 200;  // the drop-down list below a combo box
+
+// The window that holds a record and the offset of the record's coordinates
+// within it: the canvas it lies on, or else the window's client area.
+struct Container {
+  HWND hwnd = nullptr;
+  POINT offset{};
+};
+
+Container containerOf(LiveWindow& window, const ControlDesc& desc) {
+  Container c{window.hwnd, {0, 0}};
+  const ControlDesc* current = &desc;
+  for (std::size_t depth = 0; !current->parent.empty() && depth <= window.controls.size();
+       ++depth) {
+    LiveControl* parent = window.find(current->parent);
+    if (!parent) break;
+    if (parent->desc->kind == Kind::Canvas) {
+      c.hwnd = parent->hwnd;
+      break;
+    }
+    c.offset.x += parent->rect.left;
+    c.offset.y += parent->rect.top;
+    current = parent->desc;
+  }
+  return c;
+}
+
+COLORREF colorRef(Rgb rgb) {
+  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// Labels wrap only where they have room for a second line: a label one line
+// high shows as much of its single line as fits.
+bool holdsSeveralLines(const ControlDesc& desc) {
+  const int pixels = desc.font && desc.font->height != 0 ? std::abs(desc.font->height) : 12;
+  return desc.rect.height >= 2 * pixels;
+}
+
+struct Native {
+  const wchar_t* windowClass = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  std::wstring text;
+};
+
+Native nativeFor(const ControlDesc& d) {
+  Native n;
+  n.text = widen(d.text);
+  switch (d.kind) {
+    case Kind::EditBox:
+      n.windowClass = WC_EDITW;
+      n.style =
+          d.multiLine ? ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL : ES_AUTOHSCROLL;
+      if (d.align == Align::Centre) n.style |= ES_CENTER;
+      if (d.passwordMask != 0) n.style |= ES_PASSWORD;
+      if (d.border) n.exStyle |= WS_EX_CLIENTEDGE;
+      if (d.multiLine) n.text = widen(withWindowsLineBreaks(d.text));
+      break;
+    case Kind::Label:
+      n.windowClass = WC_STATICW;
+      n.style = SS_NOPREFIX | (holdsSeveralLines(d) ? SS_LEFT : SS_LEFTNOWORDWRAP);
+      if (d.pointer != Pointer::Arrow) n.style |= SS_NOTIFY;
+      break;
+    case Kind::HyperlinkLabel:
+      n.windowClass = WC_STATICW;
+      n.style = SS_NOPREFIX | SS_NOTIFY | (holdsSeveralLines(d) ? SS_LEFT : SS_LEFTNOWORDWRAP);
+      break;
+    case Kind::PushButton:
+      n.windowClass = WC_BUTTONW;
+      n.style = BS_PUSHBUTTON;
+      break;
+    case Kind::CheckBox:
+      n.windowClass = WC_BUTTONW;
+      n.style = BS_AUTOCHECKBOX;
+      break;
+    case Kind::RadioButton:
+      // Radio buttons are grouped by container, which window order cannot
+      // express for flattened containers: the model checks and unchecks them.
+      n.windowClass = WC_BUTTONW;
+      n.style = BS_RADIOBUTTON;
+      break;
+    case Kind::GroupBox:
+      n.windowClass = WC_BUTTONW;
+      n.style = BS_GROUPBOX;
+      break;
+    case Kind::PictureBox:
+      n.windowClass = WC_STATICW;
+      n.style = SS_OWNERDRAW | SS_NOTIFY;
+      if (d.border) n.style |= WS_BORDER;
+      n.text.clear();
+      break;
+    case Kind::Canvas:
+      n.windowClass = kCanvasClass;
+      n.style = WS_CLIPCHILDREN;
+      break;
+    case Kind::ComboBox:
+      n.windowClass = WC_COMBOBOXW;
+      n.style = WS_VSCROLL | (d.editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST);
+      n.text.clear();
+      break;
+    case Kind::ListBox:
+      n.windowClass = WC_LISTBOXW;
+      n.style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
+      n.exStyle = WS_EX_CLIENTEDGE;
+      break;
+    case Kind::Slider:
+      n.windowClass = TRACKBAR_CLASSW;
+      n.style = TBS_HORZ | (d.slider.tickMarks ? TBS_AUTOTICKS | TBS_BOTTOM : TBS_NOTICKS);
+      n.text.clear();
+      break;
+    case Kind::TabControl:
+      n.windowClass = WC_TABCONTROLW;
+      n.style = d.tabsWrap ? TCS_MULTILINE : 0;
+      n.text.clear();
+      break;
+    case Kind::StatusBar:
+      n.windowClass = STATUSCLASSNAMEW;
+      n.style = CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
+      n.text.clear();
+      break;
+    case Kind::WebBrowser:  // without a browser factory: an empty pane
+      n.windowClass = WC_STATICW;
+      n.text.clear();
+      break;
+    case Kind::Timer:
+    case Kind::Window:
+      break;
+  }
+  return n;
+}
+
+}  // namespace
+
+void setChecked(const LiveControl& control, bool on) {
+  SendMessageW(control.hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  // Radio buttons take their tab stop from their checked state; ours keep
+  // the one the description gives them.
+  const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);
+  const LONG_PTR wanted = control.desc->isTabStop() ? style | WS_TABSTOP : style & ~WS_TABSTOP;
+  if (wanted != style) SetWindowLongPtrW(control.hwnd, GWL_STYLE, wanted);
+}
+
+namespace {
+
+int tabCurrent(const LiveControl& tab) {
+  return tab.hwnd ? static_cast<int>(SendMessageW(tab.hwnd, TCM_GETCURSEL, 0, 0)) : -1;
+}
+
+void fillInitialValues(LiveControl& control) {
+  const ControlDesc& d = *control.desc;
+  HWND h = control.hwnd;
+  switch (d.kind) {
+    case Kind::EditBox:
+      if (d.passwordMask != 0)
+        SendMessageW(h, EM_SETPASSWORDCHAR, static_cast<unsigned char>(d.passwordMask), 0);
+      if (d.maxLength > 0) SendMessageW(h, EM_SETLIMITTEXT, d.maxLength, 0);
+      break;
+    case Kind::CheckBox:
+    case Kind::RadioButton:
+      setChecked(control, d.checked);
+      break;
+    case Kind::ComboBox:
+      for (std::string_view item : d.items)
+        SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+      SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(d.selected), 0);
+      break;
+    case Kind::ListBox:
+      for (std::string_view item : d.items)
+        SendMessageW(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+      SendMessageW(h, LB_SETCURSEL, static_cast<WPARAM>(d.selected), 0);
+      break;
+    case Kind::Slider:
+      SendMessageW(h, TBM_SETRANGEMIN, FALSE, d.slider.minimum);
+      SendMessageW(h, TBM_SETRANGEMAX, FALSE, d.slider.maximum);
+      SendMessageW(h, TBM_SETPAGESIZE, 0, d.slider.pageStep);
+      SendMessageW(h, TBM_SETLINESIZE, 0, d.slider.lineStep);
+      SendMessageW(h, TBM_SETPOS, TRUE, d.slider.position);
+      control.sliderPosition = d.slider.position;
+      break;
+    case Kind::TabControl: {
+      int index = 0;
+      for (std::string_view page : d.pages) {
+        std::wstring name = widen(page);
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = name.data();
+        SendMessageW(h, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
+      }
+      SendMessageW(h, TCM_SETCURSEL, d.currentPage, 0);
+      break;
+    }
+    case Kind::StatusBar: {
+      std::vector<int> edges;
+      int right = 0;
+      for (const StatusPart& part : d.parts) edges.push_back(right += part.width);
+      SendMessageW(h, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+      int index = 0;
+      for (const StatusPart& part : d.parts)
+        SendMessageW(h, SB_SETTEXTW, index++, reinterpret_cast<LPARAM>(widen(part.text).c_str()));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The closed height of a combo box follows its font: its item height is set
+// so that the closed box is as high as the description says.
+void fitComboHeight(HWND combo, int height) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    RECT r{};
+    GetWindowRect(combo, &r);
+    const int off = (r.bottom - r.top) - height;
+    if (off == 0) return;
+    const auto item =
+        static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    if (item - off <= 0) return;
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item - off);
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK controlSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                     DWORD_PTR data);
+
+class ControlBuilder {
+ public:
+  ControlBuilder(Win32WindowModel::Impl& model, LiveWindow& window)
+      : model_(model), window_(window) {}
+
+  // Parents are created before their children, whatever the table order.
+  LiveControl* build(const ControlDesc& desc, std::size_t depth = 0) {
+    if (LiveControl* existing = window_.find(desc.name)) return existing;
+    if (!desc.parent.empty()) {
+      const ControlDesc* parent = window_.desc->find(desc.parent);
+      if (!parent || depth > window_.desc->controls.size() || !build(*parent, depth + 1))
+        return nullptr;
+    }
+    const auto index = static_cast<std::size_t>(&desc - window_.desc->controls.data());
+    LiveControl& control = window_.controls[std::string(desc.name)];
+    control.desc = &desc;
+    control.id = kFirstControlId + static_cast<UINT>(index);
+    control.rect = RECT{desc.rect.left, desc.rect.top, desc.rect.left + desc.rect.width,
+                        desc.rect.top + desc.rect.height};
+    if (desc.font)
+      control.font = ui::Font{
+          std::string(desc.font->face), desc.font->height,    desc.font->weight, desc.font->italic,
+          desc.font->underline,         desc.font->strikeOut, desc.font->gb2312};
+    window_.byId[index] = &control;
+    if (desc.kind == Kind::Timer) {
+      control.intervalMs = desc.interval;
+      if (desc.interval > 0) SetTimer(window_.hwnd, control.id, desc.interval, nullptr);
+      return &control;
+    }
+    create(control);
+    return &control;
+  }
+
+ private:
+  void create(LiveControl& control) {
+    const ControlDesc& d = *control.desc;
+    const Container container = containerOf(window_, d);
+    const int x = container.offset.x + d.rect.left;
+    const int y = container.offset.y + d.rect.top;
+    DWORD common = WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP;
+    if (model_.isShown(window_, d)) common |= WS_VISIBLE;
+    if (d.disabled) common |= WS_DISABLED;
+    if (d.isTabStop()) common |= WS_TABSTOP;
+    if (d.kind == Kind::WebBrowser && model_.browsers_) {
+      control.browser =
+          model_.browsers_(container.hwnd, RECT{x, y, x + d.rect.width, y + d.rect.height});
+      if (control.browser) {
+        control.browser->setNewWindowHandler(
+            [&model = model_, &d] { return model.fire(d.events, Event::NewWindowRequested); });
+        control.hwnd = control.browser->window();
+        if (control.hwnd) {
+          window_.byHwnd[control.hwnd] = &control;
+          if (!(common & WS_VISIBLE)) ShowWindow(control.hwnd, SW_HIDE);
+          if (d.disabled) EnableWindow(control.hwnd, FALSE);
+        }
+        if (!d.address.empty()) control.browser->navigate(d.address);
+        return;
+      }
+    }
+    const Native n = nativeFor(d);
+    const int height = d.kind == Kind::ComboBox ? d.rect.height + kComboListHeight : d.rect.height;
+    control.hwnd = CreateWindowExW(n.exStyle | WS_EX_NOPARENTNOTIFY, n.windowClass, n.text.c_str(),
+                                   common | n.style, x, y, d.rect.width, height, container.hwnd,
+                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(control.id)),
+                                   GetModuleHandleW(nullptr), nullptr);
+    if (!control.hwnd) return;
+    window_.byHwnd[control.hwnd] = &control;
+    model_.setFont(control, control.font);
+    fillInitialValues(control);
+    if (d.kind == Kind::ComboBox) fitComboHeight(control.hwnd, d.rect.height);
+    if (d.kind == Kind::PictureBox && d.picture != Asset::None && model_.assets_) {
+      const auto bytes = model_.assets_(d.picture);
+      model_.setPicture(control, ui::Bytes(bytes.begin(), bytes.end()));
+    }
+    if (d.kind == Kind::PictureBox || d.kind == Kind::HyperlinkLabel)
+      SetWindowSubclass(control.hwnd, controlSubclassProc, control.id,
+                        reinterpret_cast<DWORD_PTR>(&window_));
+    if (d.kind == Kind::StatusBar) model_.dockStatusBars(window_);
+  }
+
+  Win32WindowModel::Impl& model_;
+  LiveWindow& window_;
+};
+
+SIZE Win32WindowModel::Impl::clientSizeFor(const WindowDesc& desc, int outerWidth,
+                                           int outerHeight) const {
+  const LayoutFrame frame = layoutFrame(desc.border);
+  return SIZE{std::max(0, outerWidth - 2 * frame.border),
+              std::max(0, outerHeight - 2 * frame.border - frame.caption)};
+}
+
+void Win32WindowModel::Impl::setClientSize(LiveWindow& window, SIZE client) {
+  RECT r{0, 0, client.cx, client.cy};
+  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window.hwnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(window.hwnd, GWL_EXSTYLE)));
+  SetWindowPos(window.hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::unique_ptr<LiveWindow> Win32WindowModel::Impl::buildWindow(const WindowDesc& desc) {
+  auto window = std::make_unique<LiveWindow>();
+  window->model = this;
+  window->desc = &desc;
+  window->byId.resize(desc.controls.size());
+  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  if (desc.minimizeBox) style |= WS_MINIMIZEBOX;
+  if (desc.maximizeBox) style |= WS_MAXIMIZEBOX;
+  if (desc.border == Border::Sizable) style |= WS_THICKFRAME;
+  const DWORD exStyle = desc.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+  const SIZE client = clientSizeFor(desc, desc.width, desc.height);
+  RECT outer{0, 0, client.cx, client.cy};
+  AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  // Centred in the work area; a window that does not fit starts at its left
+  // or top edge, so that its title bar can always be reached.
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  const int x = std::max<int>(area.left, area.left + (area.right - area.left - width) / 2);
+  const int y = std::max<int>(area.top, area.top + (area.bottom - area.top - height) / 2);
+  window->hwnd =
+      CreateWindowExW(exStyle, kWindowClass, widen(desc.caption).c_str(), style, x, y, width,
+                      height, nullptr, nullptr, GetModuleHandleW(nullptr), window.get());
+  if (!window->hwnd) return nullptr;
+  window->client = client;
+  SendMessageW(window->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(ui::Font{})), FALSE);
+  if (desc.icon != Asset::None && assets_) {
+    window->icon = iconFromFile(assets_(desc.icon), false, GetSystemMetrics(SM_CXICON));
+    if (window->icon) {
+      SendMessageW(window->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(window->icon));
+      SendMessageW(window->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(window->icon));
+    }
+  }
+  ControlBuilder builder(*this, *window);
+  for (const ControlDesc& control : desc.controls) builder.build(control);
+  // Containers lie under what they contain: tab controls and group boxes go
+  // to the bottom, the outermost last.
+  for (auto it = desc.controls.rbegin(); it != desc.controls.rend(); ++it) {
+    if (it->kind != Kind::TabControl && it->kind != Kind::GroupBox) continue;
+    if (LiveControl* c = window->find(it->name); c && c->hwnd)
+      SetWindowPos(c->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  dockStatusBars(*window);
+  return window;
+}
+
+void Win32WindowModel::Impl::placeControl(LiveWindow& window, LiveControl& control) {
+  const ControlDesc& d = *control.desc;
+  if (d.kind == Kind::StatusBar) return dockStatusBars(window);
+  const Container container = containerOf(window, d);
+  const int x = container.offset.x + control.rect.left;
+  const int y = container.offset.y + control.rect.top;
+  const int width = control.rect.right - control.rect.left;
+  int height = control.rect.bottom - control.rect.top;
+  if (control.browser) {
+    control.browser->resize(RECT{x, y, x + width, y + height});
+    return;
+  }
+  if (!control.hwnd) return;
+  if (d.kind == Kind::ComboBox) height += kComboListHeight;
+  SetWindowPos(control.hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32WindowModel::Impl::placeAll(LiveWindow& window) {
+  for (auto& [name, control] : window.controls) placeControl(window, control);
+}
+
+void Win32WindowModel::Impl::dockStatusBars(LiveWindow& window) {
+  RECT client{};
+  GetClientRect(window.hwnd, &client);
+  for (auto& [name, control] : window.controls) {
+    if (control.desc->kind != Kind::StatusBar || !control.hwnd) continue;
+    const int height =
+        control.desc->rect.height > 0 ? control.desc->rect.height : kDefaultStatusBarHeight;
+    SetWindowPos(control.hwnd, nullptr, 0, client.bottom - height, client.right, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+bool Win32WindowModel::Impl::isShown(LiveWindow& window, const ControlDesc& desc) {
+  if (!desc.visible || desc.kind == Kind::Timer) return false;
+  const ControlDesc* current = &desc;
+  for (std::size_t depth = 0; !current->parent.empty() && depth <= window.controls.size();
+       ++depth) {
+    LiveControl* parent = window.find(current->parent);
+    if (!parent || !parent->desc->visible) return false;
+    if (parent->desc->kind == Kind::TabControl && tabCurrent(*parent) != current->page)
+      return false;
+    current = parent->desc;
+  }
+  return true;
+}
+
+void Win32WindowModel::Impl::updateVisibility(LiveWindow& window) {
+  for (auto& [name, control] : window.controls) {
+    if (!control.hwnd) continue;
+    const bool shown = isShown(window, *control.desc);
+    const bool visible = (GetWindowLongPtrW(control.hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (shown != visible) ShowWindow(control.hwnd, shown ? SW_SHOWNA : SW_HIDE);
+  }
+}
+
+HFONT Win32WindowModel::Impl::font(const ui::Font& record) {
+  const std::wstring face = record.face.empty() ? std::wstring(kDefaultFace) : widen(record.face);
+  const int height = record.height == 0 ? kDefaultFontHeight : record.height;
+  const int weight = record.weight == 0 ? FW_NORMAL : std::clamp(record.weight, 100, 900);
+  const auto key = std::make_tuple(face, height, weight, record.italic, record.underline,
+                                   record.strikeOut, record.gb2312);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  HFONT f =
+      CreateFontW(height, 0, 0, 0, weight, record.italic, record.underline, record.strikeOut,
+                  record.gb2312 ? GB2312_CHARSET : DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+  fonts_.emplace(key, f);
+  return f;
+}
+
+void Win32WindowModel::Impl::setFont(LiveControl& control, const ui::Font& record) {
+  control.font = record;
+  control.hfont = font(record);
+  if (control.hwnd && !control.browser)
+    SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.hfont), TRUE);
+}
+
+void Win32WindowModel::Impl::setPicture(LiveControl& control, const ui::Bytes& bytes) {
+  control.picture = bytes;
+  if (control.image) DestroyIcon(control.image);
+  control.image = bytes.empty() ? nullptr : iconFromFile(bytes, false, 0);
+  if (control.hwnd) InvalidateRect(control.hwnd, nullptr, TRUE);
+}
+
+HBRUSH Win32WindowModel::Impl::brush(Rgb colour) {
+  if (auto it = brushes_.find(colour); it != brushes_.end()) return it->second;
+  HBRUSH b = CreateSolidBrush(colorRef(colour));
+  brushes_.emplace(colour, b);
+  return b;
+}
+
+}  // namespace qinglan::ui::win32
