@@ -31,6 +31,8 @@ ALLOWED = {
     "panel": {"binding", "ui", "net", "assets", "config"},
     "web/win32": {"web", "binding/win32", "binding", "ui", "net", "config"},
     "web": {"binding", "ui", "net", "config"},
+    "app/win32": {"app", "panel", "web/win32", "web", "binding", "ui/win32", "ui", "net", "audio",
+                  "assets", "config"},
     "app": {"panel", "web", "binding", "ui/qt", "ui", "net", "audio", "assets", "config"},
 }
 # Nested folders first, so that "ui/qt/x.h" belongs to ui/qt and not to ui.

@@ -132,7 +132,10 @@ TEST_F(WebBrowserHostTest, TheControlLivesInAChildOfTheParentAndFollowsItsSize) 
   EXPECT_EQ(topLeft.y, 72);
 }
 
-TEST_F(WebBrowserHostTest, NavigationReturnsAtOnceAndTheControlIsSilent) {
+// Addresses on 127.0.0.1 only: Wine's control looks names up before its
+// navigation call returns, and a name that no server answers for costs
+// seconds there.
+TEST_F(WebBrowserHostTest, NavigationCallsReturnAndTheControlStaysUsable) {
   auto browser = make();
   ASSERT_NE(browser, nullptr);
   for (const char* address : {"about:blank", "http://127.0.0.1:9/unreachable", "不是地址"}) {
@@ -140,7 +143,9 @@ TEST_F(WebBrowserHostTest, NavigationReturnsAtOnceAndTheControlIsSilent) {
     browser->navigate(address);
     pump();
   }
-  (void)browser->address();  // answers without a page having loaded
+  EXPECT_NO_THROW((void)browser->address());  // answers without a page having loaded
+  browser->resize({0, 0, 50, 50});
+  EXPECT_TRUE(IsWindow(browser->window()));
 }
 
 TEST_F(WebBrowserHostTest, StatusTextIsTheLastTheControlReported) {
@@ -211,9 +216,9 @@ TEST_F(WebBrowserHostTest, TheRefusingHandlerNavigatesInPlaceToTheStatusText) {
     raw->navigate(raw->statusText());  // what the shared handler does
     return false;
   });
-  const Request request = ask_for_new_window(browser->events(), L"http://a.test/x", false);
+  const Request request = ask_for_new_window(browser->events(), L"http://127.0.0.1:9/新页", false);
   EXPECT_TRUE(request.cancelled3);
-  EXPECT_EQ(navigatedTo, std::vector<std::string>{"http://a.test/x"});
+  EXPECT_EQ(navigatedTo, std::vector<std::string>{"http://127.0.0.1:9/新页"});
 }
 
 TEST_F(WebBrowserHostTest, AControlThatCannotBeMadeLeavesNothingAndOneLogLine) {
