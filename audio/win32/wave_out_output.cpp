@@ -72,10 +72,15 @@ WaveOutOutput::~WaveOutOutput() = default;
 
 void WaveOutOutput::start(std::shared_ptr<const Pcm> pcm) {
   if (!pcm || pcm->samples.empty() || pcm->channels <= 0 || pcm->sampleRate <= 0) return;
-  if (state_->failed || waveOutGetNumDevs() == 0) return;
+  if (state_->failed) return;
   ++state_->underWay;
+  // Even the look for a device happens on the playback's thread: a sound
+  // driver's first answer can take a while.
   std::thread([state = state_, pcm = std::move(pcm)] {
-    play_out(state, *pcm);
+    if (waveOutGetNumDevs() == 0)
+      state->failed = true;
+    else
+      play_out(state, *pcm);
     --state->underWay;
   }).detach();
 }

@@ -18,8 +18,9 @@ class WaveOutOutput : public AudioOutput {
   WaveOutOutput(const WaveOutOutput&) = delete;
   WaveOutOutput& operator=(const WaveOutOutput&) = delete;
 
-  // Returns at once. Without an output device nothing plays and no thread
-  // starts; once one stream has failed to open the later plays are skipped.
+  // Returns at once. Without an output device, or once one stream has
+  // failed to open, nothing plays and the later plays are skipped without
+  // trying.
   void start(std::shared_ptr<const Pcm> pcm) override;
   int playbacks_under_way() const override;
   bool failed() const;
