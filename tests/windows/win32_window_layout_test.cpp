@@ -374,5 +374,66 @@ TEST_F(ModelTest, ControlsPaintInTheirDescribedColours) {
   }
 }
 
+COLORREF linkColour(HWND link) {
+  HDC dc = GetDC(link);
+  SendMessageW(GetParent(link), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+               reinterpret_cast<LPARAM>(link));
+  const COLORREF colour = GetTextColor(dc);
+  ReleaseDC(link, dc);
+  return colour;
+}
+
+TEST_F(ModelTest, HyperlinkLabelsTurnRedUnderThePointer) {
+  ASSERT_NE(open(kMainWindow), nullptr);
+  HWND link = model->control(kMainWindow, "标签2");
+  EXPECT_EQ(linkColour(link), RGB(0, 0, 255));
+  SendMessageW(link, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+  EXPECT_EQ(linkColour(link), RGB(255, 0, 0));
+  SendMessageW(link, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(linkColour(link), RGB(0, 0, 255));
+}
+
+// A group box with a background colour fills its ground between the
+// controls it holds; the picture box holds the crosshair file's bytes.
+TEST_F(ModelTest, GroupBoxGroundAndPictureAreShown) {
+  HWND main = open(kMainWindow);
+  ASSERT_NE(main, nullptr);
+  RedrawWindow(main, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HDC dc = GetDC(main);
+  // Between 启动 and 按钮12 inside 分组框9 (112, 458).
+  EXPECT_EQ(GetPixel(dc, 112 + 84, 458 + 22), RGB(0xEC, 0xEC, 0xEC));
+  ReleaseDC(main, dc);
+  // A group box without a colour of its own shows the window's ground: the
+  // first one on 选择夹1's page 1, at a point no control of it covers.
+  HWND tab = model->control(kMainWindow, "选择夹1");
+  SendMessageW(tab, TCM_SETCURSEL, 1, 0);
+  NMHDR change{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), TCN_SELCHANGE};
+  SendMessageW(main, WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
+  HWND group = model->control(kMainWindow, "分组框3");
+  RedrawWindow(main, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT r{};
+  GetClientRect(group, &r);
+  HDC groupDc = GetDC(group);
+  POINT free{-1, -1};
+  for (int y = r.bottom / 2; y < r.bottom - 4 && free.x < 0; ++y)
+    for (int x = 8; x < r.right - 8; ++x) {
+      POINT p{x, y};
+      ClientToScreen(group, &p);
+      HWND under = WindowFromPoint(p);
+      if (under == group || under == main) {
+        free = {x, y};
+        break;
+      }
+    }
+  ASSERT_GE(free.x, 0);
+  EXPECT_EQ(GetPixel(groupDc, free.x, free.y), GetSysColor(COLOR_BTNFACE));
+  ReleaseDC(group, groupDc);
+  const auto cur = testAsset(Asset::CrosshairCursor);
+  EXPECT_EQ(model->read(kMainWindow, "图片框1", Property::Picture),
+            Value(Bytes(cur.begin(), cur.end())));
+}
+
 }  // namespace
 }  // namespace qinglan::ui::win32::testing

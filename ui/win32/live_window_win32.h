@@ -38,6 +38,7 @@ struct LiveControl {
   HICON image = nullptr;     // picture boxes: the picture drawn, owned
   int intervalMs = 0;        // timers
   int sliderPosition = 0;    // sliders: the last position reported
+  bool hover = false;        // hyperlink labels: the pointer is over it
   std::unique_ptr<BrowserControl> browser;
 };
 
@@ -48,7 +49,8 @@ struct LiveWindow {
   std::map<std::string, LiveControl, std::less<>> controls;
   std::vector<LiveControl*> byId;  // index: id - kFirstControlId
   std::unordered_map<HWND, LiveControl*> byHwnd;
-  SIZE client{};  // the client size last seen
+  SIZE client{};         // the client size last seen
+  HWND focus = nullptr;  // the control that had the focus when the window was deactivated
   // After created: size changes from here on raise the size-changed event.
   bool reportSizes = false;
   HICON icon = nullptr;

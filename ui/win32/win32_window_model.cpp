@@ -18,6 +18,7 @@ namespace {
 constexpr const wchar_t* kCallClass = L"QinglanCall";
 constexpr UINT kRunCall = WM_APP + 1;
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
+constexpr COLORREF kLinkHoverColour = RGB(255, 0, 0);
 
 COLORREF colorRef(Rgb rgb) {
   return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -68,6 +69,8 @@ LRESULT CALLBACK callProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+ATOM windowClassAtom = 0;
+
 void registerClasses() {
   static const bool registered = [] {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
@@ -81,7 +84,7 @@ void registerClasses() {
     window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     window.lpszClassName = kWindowClass;
-    RegisterClassExW(&window);
+    windowClassAtom = RegisterClassExW(&window);
     WNDCLASSEXW canvas = window;
     canvas.lpfnWndProc = canvasProc;
     canvas.lpszClassName = kCanvasClass;
@@ -174,7 +177,9 @@ LiveControl* Win32WindowModel::Impl::openControl(std::string_view window,
 
 void Win32WindowModel::Impl::pump(MSG& msg) {
   HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-  LiveWindow* live = root ? liveOf(root) : nullptr;
+  // Only windows of our class carry a LiveWindow in their user data.
+  const bool ourClass = root && GetClassLongPtrW(root, GCW_ATOM) == windowClassAtom;
+  LiveWindow* live = ourClass ? liveOf(root) : nullptr;
   const bool ours = live && live->model == this;
   if (ours && msg.hwnd != root) {
     for (auto& [name, control] : live->controls) {
@@ -280,7 +285,7 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
       if (d.textColor)
         SetTextColor(dc, colorRef(*d.textColor));
       else if (link)
-        SetTextColor(dc, kLinkColour);
+        SetTextColor(dc, control->hover ? kLinkHoverColour : kLinkColour);
       if (d.backColor) {
         SetBkColor(dc, colorRef(*d.backColor));
         return reinterpret_cast<LRESULT>(brush(*d.backColor));
@@ -315,6 +320,20 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
       window.client = client;
       if (changed && window.reportSizes) fire(window.desc->events, Event::SizeChanged);
       return 0;
+    }
+    case WM_ACTIVATE: {
+      // The focus comes back to the control that had it, as in a dialog.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd, focus)) window.focus = focus;
+        break;
+      }
+      if (window.focus && IsWindow(window.focus) && IsChild(hwnd, window.focus) &&
+          IsWindowVisible(window.focus) && IsWindowEnabled(window.focus)) {
+        SetFocus(window.focus);
+        return 0;
+      }
+      break;
     }
     case WM_CLOSE:
       DestroyWindow(hwnd);
@@ -366,6 +385,28 @@ LRESULT Win32WindowModel::Impl::controlMessage(LiveWindow&, LiveControl& control
     const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
     fire(d.events, Event::LeftButtonReleased);
     return result;
+  }
+  if (d.kind == Kind::HyperlinkLabel && (msg == WM_MOUSEMOVE || msg == WM_MOUSELEAVE)) {
+    // Link colours: red while the pointer is over the link.
+    const bool over = msg == WM_MOUSEMOVE;
+    if (over != control.hover) {
+      control.hover = over;
+      if (over) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
+        TrackMouseEvent(&track);
+      }
+      InvalidateRect(hwnd, nullptr, TRUE);
+    }
+  }
+  if (msg == WM_PAINT && d.kind == Kind::GroupBox) {
+    // A group box draws only its frame and caption, and the window clips its
+    // children away when it paints: the ground is filled here first, under
+    // the controls the group box holds (which it does not paint over).
+    RECT area{};
+    GetClientRect(hwnd, &area);
+    HDC dc = GetDC(hwnd);
+    FillRect(dc, &area, d.backColor ? brush(*d.backColor) : GetSysColorBrush(COLOR_BTNFACE));
+    ReleaseDC(hwnd, dc);
   }
   if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, controlSubclassProc, control.id);
   return DefSubclassProc(hwnd, msg, wp, lp);
@@ -433,6 +474,8 @@ bool Win32WindowModel::loadWindow(std::string_view name, bool modal) {
     const WindowDesc& d = *built->desc;
     impl_->windows_[std::string(name)] = std::move(built);
     ShowWindow(hwnd, SW_SHOW);
+    // The first tab stop takes the focus, as in a dialog.
+    if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE)) SetFocus(first);
     UpdateWindow(hwnd);
     auto stillOpen = [&] {
       LiveWindow* live = impl_->openWindow(name);
@@ -486,7 +529,7 @@ bool hasCaption(Kind kind) {
   }
 }
 
-ui::Value readWindow(Win32WindowModel::Impl& impl, LiveWindow& window, Property p) {
+ui::Value readWindow(LiveWindow& window, Property p) {
   RECT outer{};
   GetWindowRect(window.hwnd, &outer);
   RECT client{};
@@ -495,7 +538,6 @@ ui::Value readWindow(Win32WindowModel::Impl& impl, LiveWindow& window, Property 
   // what a handler reads and writes agrees with the descriptions whatever
   // frame the system draws.
   const LayoutFrame frame = layoutFrame(window.desc->border);
-  (void)impl;
   switch (p) {
     case Property::Caption:
       return windowText(window.hwnd);
@@ -529,8 +571,8 @@ void writeWindow(Win32WindowModel::Impl& impl, LiveWindow& window, Property p, c
     SetWindowPos(window.hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
-  const ui::Value width = readWindow(impl, window, Property::Width);
-  const ui::Value height = readWindow(impl, window, Property::Height);
+  const ui::Value width = readWindow(window, Property::Width);
+  const ui::Value height = readWindow(window, Property::Height);
   const int w = p == Property::Width ? value : static_cast<int>(std::get<std::int64_t>(width));
   const int h = p == Property::Height ? value : static_cast<int>(std::get<std::int64_t>(height));
   impl.setClientSize(window, impl.clientSizeFor(*window.desc, w, h));
@@ -717,7 +759,7 @@ ui::Value Win32WindowModel::read(std::string_view window, std::string_view contr
     LiveWindow* live = impl_->openWindow(window);
     if (!live) return;
     if (control.empty()) {
-      value = readWindow(*impl_, *live, p);
+      value = readWindow(*live, p);
     } else if (LiveControl* c = live->find(control)) {
       value = readControl(*c, p);
     }

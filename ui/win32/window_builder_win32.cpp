@@ -320,7 +320,7 @@ class ControlBuilder {
       const auto bytes = model_.assets_(d.picture);
       model_.setPicture(control, ui::Bytes(bytes.begin(), bytes.end()));
     }
-    if (d.kind == Kind::PictureBox || d.kind == Kind::HyperlinkLabel)
+    if (d.kind == Kind::PictureBox || d.kind == Kind::HyperlinkLabel || d.kind == Kind::GroupBox)
       SetWindowSubclass(control.hwnd, controlSubclassProc, control.id,
                         reinterpret_cast<DWORD_PTR>(&window_));
     if (d.kind == Kind::StatusBar) model_.dockStatusBars(window_);
