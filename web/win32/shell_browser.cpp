@@ -13,10 +13,17 @@ bool ShellBrowser::launch(const std::string& address) {
   const std::wstring wide = binding::win32::to_wide(address);
   // The shell may start the browser through COM.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  HINSTANCE result = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  SHELLEXECUTEINFOW execute{};
+  execute.cbSize = sizeof execute;
+  // The shell shows no error box of its own: the caller says that nothing
+  // could be opened.
+  execute.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  execute.lpVerb = L"open";
+  execute.lpFile = wide.c_str();
+  execute.nShow = SW_SHOWNORMAL;
+  const bool opened = ShellExecuteExW(&execute);
   if (SUCCEEDED(com)) CoUninitialize();
-  // Values above 32 mean success; the rest are error codes.
-  return reinterpret_cast<INT_PTR>(result) > 32;
+  return opened;
 }
 
 }  // namespace qinglan::web

@@ -7,8 +7,8 @@ namespace qinglan::web {
 
 class ShellBrowser final : public SystemBrowser {
  public:
-  // ShellExecuteW's "open" on the address alone: no parameters, no working
-  // directory. open_in_system_browser lets only http and https addresses
+  // The shell's "open" (ShellExecuteExW, without its error boxes) on the address alone: no
+  // parameters, no working directory. open_in_system_browser lets only http and https addresses
   // through, so the shell never starts a program or opens a file here.
   // False when the shell found nothing to open it with.
   bool launch(const std::string& address) override;
