@@ -1,5 +1,9 @@
 #include "app/skin.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "app/skin_library.h"
 
 namespace qinglan::app {
@@ -18,9 +22,19 @@ void Skin::attach(int number) {
 }
 
 std::filesystem::path executable_directory() {
+#ifdef _WIN32
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return {};
+    if (length < name.size()) return std::filesystem::path(name.substr(0, length)).parent_path();
+    name.resize(name.size() * 2);  // cut off: try again with more room
+  }
+#else
   std::error_code error;
   auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path{} : executable.parent_path();
+#endif
 }
 
 }  // namespace qinglan::app

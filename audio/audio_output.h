@@ -17,4 +17,7 @@ class AudioOutput {
   virtual int playbacks_under_way() const = 0;
 };
 
+// The sound card: Qt Multimedia on Linux, waveOut on Windows.
+std::unique_ptr<AudioOutput> make_sound_card_output();
+
 }  // namespace qinglan::audio

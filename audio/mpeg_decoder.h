@@ -1,4 +1,5 @@
-// MPEG audio frames to PCM through libmpg123's feed interface.
+// MPEG audio frames to PCM: libmpg123's feed interface on Linux, the
+// system's ACM codec on Windows.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 
 namespace qinglan::audio {
 
-// Nothing when the bytes hold no decodable frame.
+// Nothing when the bytes hold no decodable frame. Linux only: ACM needs the
+// container's format to open a stream.
 std::optional<Pcm> decode_mpeg_audio(std::span<const std::uint8_t> frames);
 
 // A WAV clip with MPEG Layer III data, decoded; nothing when it is not one.

@@ -1,7 +1,6 @@
 #include "audio/sound_player.h"
 
 #include "audio/mpeg_decoder.h"
-#include "audio/qt_audio_output.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,7 +18,7 @@ Pcm with_overlap_headroom(Pcm pcm) {
 }
 
 SoundPlayer::SoundPlayer(std::unique_ptr<AudioOutput> output)
-    : output_(output ? std::move(output) : std::make_unique<QtAudioOutput>()) {}
+    : output_(output ? std::move(output) : make_sound_card_output()) {}
 
 void SoundPlayer::play(std::span<const std::uint8_t> wavBytes) {
   std::string key(reinterpret_cast<const char*>(wavBytes.data()), wavBytes.size());

@@ -22,7 +22,7 @@ Pcm with_overlap_headroom(Pcm pcm);
 
 class SoundPlayer {
  public:
-  // Without an output: the sound card through Qt Multimedia.
+  // Without an output: the sound card (make_sound_card_output).
   explicit SoundPlayer(std::unique_ptr<AudioOutput> output = nullptr);
 
   // A clip that cannot be decoded is skipped silently. A loud clip is played

@@ -19,6 +19,7 @@ ALLOWED = {
     "config": set(),
     "assets": set(),
     "net": {"config"},
+    "audio/win32": {"audio", "config"},
     "audio": {"config"},
     "ui": {"config"},
     "ui/qt": {"ui", "net", "audio", "assets", "config"},
@@ -28,7 +29,10 @@ ALLOWED = {
     "binding/x11": {"binding", "ui", "config"},
     "binding": {"binding/x11", "ui", "assets", "config"},
     "panel": {"binding", "ui", "net", "assets", "config"},
+    "web/win32": {"web", "binding/win32", "binding", "ui", "net", "config"},
     "web": {"binding", "ui", "net", "config"},
+    "app/win32": {"app", "panel", "web/win32", "web", "binding", "ui/win32", "ui", "net", "audio",
+                  "assets", "config"},
     "app": {"panel", "web", "binding", "ui/qt", "ui", "net", "audio", "assets", "config"},
 }
 # Nested folders first, so that "ui/qt/x.h" belongs to ui/qt and not to ui.

@@ -1,0 +1,73 @@
+// The skin library file on Windows: written once under its own name when it
+// is missing, never over a file already there, with nothing left beside it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/skin_library.h"
+
+namespace qinglan::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SkinLibraryWin32 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("skin-test-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path library() const { return dir / kSkinLibraryFileName; }
+  std::size_t files() const {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+  }
+
+  fs::path dir;
+};
+
+const std::string kBytes = std::string(kSkinLibraryHeader) + "QLabel { color: @accent@; }";
+
+std::span<const std::uint8_t> bytes_of(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST_F(SkinLibraryWin32, AMissingLibraryIsWrittenWholeAndAlone) {
+  ensure_skin_library(dir, bytes_of(kBytes));
+  EXPECT_EQ(read_file(library()), kBytes);
+  EXPECT_EQ(files(), 1u);
+  EXPECT_EQ(load_skin_library(dir), std::string("QLabel { color: @accent@; }"));
+}
+
+TEST_F(SkinLibraryWin32, AFileAlreadyThereIsNeverReplaced) {
+  for (const std::string& present : {std::string("someone else's"), std::string()}) {
+    SCOPED_TRACE(present);
+    std::ofstream(library(), std::ios::binary) << present;
+    ensure_skin_library(dir, bytes_of(kBytes));
+    EXPECT_EQ(read_file(library()), present);
+    EXPECT_EQ(files(), 1u);
+    fs::remove(library());
+  }
+}
+
+TEST_F(SkinLibraryWin32, ADirectoryThatIsNotThereWritesNothing) {
+  ensure_skin_library(dir / "missing", bytes_of(kBytes));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_EQ(files(), 0u);
+}
+
+}  // namespace
+}  // namespace qinglan::app

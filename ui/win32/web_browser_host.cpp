@@ -1,0 +1,376 @@
+#include "ui/win32/web_browser_host.h"
+
+// After windows.h and exdisp.h, which they build on.
+#include <exdispid.h>
+#include <ole2.h>
+
+#include <cstdio>
+#include <string>
+
+#include "ui/win32/text_win32.h"
+
+namespace qinglan::ui::win32 {
+namespace {
+
+constexpr wchar_t kHostClass[] = L"QinglanBrowserHost";
+// Posted to the host once a request for a new window has been answered: the
+// events of one request (NewWindow2, then NewWindow3 where the system has it)
+// all arrive before it.
+constexpr UINT kRequestAnswered = WM_APP + 7;
+
+std::wstring wide(std::string_view utf8) {
+  return widen(utf8);
+}
+
+std::string utf8(BSTR text) {
+  return text ? narrow(std::wstring_view(text, SysStringLen(text))) : std::string();
+}
+
+void default_log(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+}  // namespace
+
+// The container: client site, in-place site and frame, and the event sink.
+// Reference counted for the control, owned by the host, which cuts the link
+// back to itself before it lets go.
+class WebBrowserHost::Site final : public IOleClientSite,
+                                   public IOleInPlaceSite,
+                                   public IOleInPlaceFrame,
+                                   public IDispatch {
+ public:
+  explicit Site(HWND host) : host_(host) {}
+
+  void forget_host() { host_ = nullptr; }
+  std::string statusText;
+  std::function<bool()> newWindowHandler;
+
+  // IUnknown
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IOleClientSite)
+      *out = static_cast<IOleClientSite*>(this);
+    else if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite)
+      *out = static_cast<IOleInPlaceSite*>(this);
+    else if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame)
+      *out = static_cast<IOleInPlaceFrame*>(this);
+    else if (iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2)
+      *out = static_cast<IDispatch*>(this);
+    else
+      return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  // IOleClientSite
+  STDMETHODIMP SaveObject() override { return E_NOTIMPL; }
+  STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** out) override {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP GetContainer(IOleContainer** out) override {
+    if (out) *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP ShowObject() override { return S_OK; }
+  STDMETHODIMP OnShowWindow(BOOL) override { return S_OK; }
+  STDMETHODIMP RequestNewObjectLayout() override { return E_NOTIMPL; }
+
+  // IOleWindow (for the in-place site and the frame alike)
+  STDMETHODIMP GetWindow(HWND* out) override {
+    if (!out) return E_POINTER;
+    *out = host_;
+    return host_ ? S_OK : E_FAIL;
+  }
+  STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+  // IOleInPlaceSite
+  STDMETHODIMP CanInPlaceActivate() override { return host_ ? S_OK : S_FALSE; }
+  STDMETHODIMP OnInPlaceActivate() override { return S_OK; }
+  STDMETHODIMP OnUIActivate() override { return S_OK; }
+  STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
+                                LPRECT position, LPRECT clip, LPOLEINPLACEFRAMEINFO info) override {
+    if (!frame || !document || !position || !clip || !info) return E_POINTER;
+    *frame = static_cast<IOleInPlaceFrame*>(this);
+    AddRef();
+    *document = nullptr;
+    RECT client{};
+    if (host_) GetClientRect(host_, &client);
+    *position = client;
+    *clip = client;
+    info->fMDIApp = FALSE;
+    info->hwndFrame = host_ ? GetAncestor(host_, GA_ROOT) : nullptr;
+    info->haccel = nullptr;
+    info->cAccelEntries = 0;
+    return S_OK;
+  }
+  STDMETHODIMP Scroll(SIZE) override { return E_NOTIMPL; }
+  STDMETHODIMP OnUIDeactivate(BOOL) override { return S_OK; }
+  STDMETHODIMP OnInPlaceDeactivate() override { return S_OK; }
+  STDMETHODIMP DiscardUndoState() override { return E_NOTIMPL; }
+  STDMETHODIMP DeactivateAndUndo() override { return E_NOTIMPL; }
+  STDMETHODIMP OnPosRectChange(LPCRECT) override { return S_OK; }
+
+  // IOleInPlaceUIWindow and IOleInPlaceFrame: no menus, tools or borders.
+  STDMETHODIMP GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
+  STDMETHODIMP RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
+  STDMETHODIMP SetBorderSpace(LPCBORDERWIDTHS) override { return OLE_E_INVALIDRECT; }
+  STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) override { return S_OK; }
+  STDMETHODIMP InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return E_NOTIMPL; }
+  STDMETHODIMP SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
+  STDMETHODIMP RemoveMenus(HMENU) override { return E_NOTIMPL; }
+  STDMETHODIMP SetStatusText(LPCOLESTR) override { return S_OK; }
+  STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
+  STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
+
+  // IDispatch: the control's events.
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                      UINT*) override {
+    if (!params) return S_OK;
+    // The arguments come last first.
+    auto argument = [&](UINT fromFirst) -> VARIANT* {
+      return fromFirst < params->cArgs ? &params->rgvarg[params->cArgs - 1 - fromFirst] : nullptr;
+    };
+    switch (id) {
+      case DISPID_STATUSTEXTCHANGE:
+        if (VARIANT* text = argument(0); text && text->vt == VT_BSTR)
+          statusText = utf8(text->bstrVal);
+        break;
+      case DISPID_NEWWINDOW2:  // (ppDisp, Cancel)
+        answer_new_window(argument(1), nullptr);
+        break;
+      case DISPID_NEWWINDOW3:  // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl)
+        answer_new_window(argument(1), argument(4));
+        break;
+      default:
+        break;
+    }
+    return S_OK;
+  }
+
+  void request_answered() { answered_ = Answer::None; }
+
+ private:
+  enum class Answer { None, Open, Refuse };
+
+  // One request for a new window may come as two events; the handler runs
+  // once, on the first, and the second gets the same answer.
+  void answer_new_window(VARIANT* cancel, VARIANT* address) {
+    if (address && address->vt == VT_BSTR && address->bstrVal && answered_ == Answer::None)
+      statusText = utf8(address->bstrVal);
+    if (answered_ == Answer::None) {
+      const bool open = !newWindowHandler || newWindowHandler();
+      answered_ = open ? Answer::Open : Answer::Refuse;
+      if (host_) PostMessageW(host_, kRequestAnswered, 0, 0);
+    }
+    if (cancel && cancel->vt == (VT_BYREF | VT_BOOL) && cancel->pboolVal)
+      *cancel->pboolVal = answered_ == Answer::Refuse ? VARIANT_TRUE : VARIANT_FALSE;
+  }
+
+  HWND host_;
+  ULONG references_ = 1;
+  Answer answered_ = Answer::None;
+};
+
+namespace {
+
+LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kRequestAnswered) {
+    auto* site = reinterpret_cast<WebBrowserHost::Site*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (site) site->request_answered();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool register_host_class() {
+  static const bool registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = host_procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = kHostClass;
+    return RegisterClassExW(&windowClass) != 0;
+  }();
+  return registered;
+}
+
+template <typename T>
+void release(T*& pointer) {
+  if (pointer) pointer->Release();
+  pointer = nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<WebBrowserHost> make_web_browser(HWND parent, RECT rect, BrowserLog log,
+                                                 const CLSID* control) {
+  if (!log) log = default_log;
+  auto fail = [&](const char* step, HRESULT result) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "web browser control not available (%s failed, 0x%08lx): the pane stays empty",
+                  step, static_cast<unsigned long>(result));
+    log(line);
+    return nullptr;
+  };
+  if (!register_host_class()) return fail("RegisterClassExW", HRESULT_FROM_WIN32(GetLastError()));
+
+  std::unique_ptr<WebBrowserHost> host(new WebBrowserHost);
+  host->host_ = CreateWindowExW(0, kHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                                rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                                parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!host->host_) return fail("CreateWindowExW", HRESULT_FROM_WIN32(GetLastError()));
+  host->site_ = new WebBrowserHost::Site(host->host_);
+  SetWindowLongPtrW(host->host_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host->site_));
+
+  IOleObject* object = nullptr;
+  HRESULT result =
+      CoCreateInstance(control ? *control : CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER,
+                       IID_IOleObject, reinterpret_cast<void**>(&object));
+  if (FAILED(result)) return fail("CoCreateInstance", result);
+  result = object->SetClientSite(static_cast<IOleClientSite*>(host->site_));
+  RECT client{};
+  GetClientRect(host->host_, &client);
+  if (SUCCEEDED(result))
+    result = object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr,
+                            static_cast<IOleClientSite*>(host->site_), 0, host->host_, &client);
+  if (SUCCEEDED(result))
+    result = object->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&host->browser_));
+  if (FAILED(result)) {
+    object->Close(OLECLOSE_NOSAVE);
+    object->SetClientSite(nullptr);
+    object->Release();
+    return fail("hosting the control", result);
+  }
+  object->Release();
+
+  // Pages show no dialogs of their own (script errors and the like).
+  host->browser_->put_Silent(VARIANT_TRUE);
+  IConnectionPointContainer* points = nullptr;
+  if (SUCCEEDED(host->browser_->QueryInterface(IID_IConnectionPointContainer,
+                                               reinterpret_cast<void**>(&points)))) {
+    IConnectionPoint* point = nullptr;
+    if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &point))) {
+      if (FAILED(point->Advise(static_cast<IDispatch*>(host->site_), &host->cookie_)))
+        host->cookie_ = 0;
+      point->Release();
+    }
+    points->Release();
+  }
+  return host;
+}
+
+BrowserFactory web_browser_factory(BrowserLog log) {
+  return [log = std::move(log)](HWND parent, RECT rect) -> std::unique_ptr<BrowserControl> {
+    return make_web_browser(parent, rect, log);
+  };
+}
+
+WebBrowserHost::~WebBrowserHost() {
+  if (browser_) {
+    if (cookie_) {
+      IConnectionPointContainer* points = nullptr;
+      if (SUCCEEDED(browser_->QueryInterface(IID_IConnectionPointContainer,
+                                             reinterpret_cast<void**>(&points)))) {
+        IConnectionPoint* point = nullptr;
+        if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &point))) {
+          point->Unadvise(cookie_);
+          point->Release();
+        }
+        points->Release();
+      }
+    }
+    browser_->Stop();
+    IOleObject* object = nullptr;
+    if (SUCCEEDED(browser_->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)))) {
+      object->Close(OLECLOSE_NOSAVE);
+      object->SetClientSite(nullptr);
+      object->Release();
+    }
+    release(browser_);
+  }
+  if (host_) {
+    SetWindowLongPtrW(host_, GWLP_USERDATA, 0);
+    DestroyWindow(host_);
+  }
+  if (site_) {
+    site_->forget_host();
+    site_->newWindowHandler = nullptr;
+    release(site_);
+  }
+}
+
+void WebBrowserHost::navigate(std::string_view address) {
+  BSTR url = SysAllocString(wide(address).c_str());
+  VARIANT empty;
+  VariantInit(&empty);
+  browser_->Navigate(url, &empty, &empty, &empty, &empty);
+  SysFreeString(url);
+}
+
+std::string WebBrowserHost::address() const {
+  BSTR location = nullptr;
+  if (FAILED(browser_->get_LocationURL(&location))) return {};
+  std::string text = utf8(location);
+  SysFreeString(location);
+  return text;
+}
+
+std::string WebBrowserHost::statusText() const {
+  return site_->statusText;
+}
+
+void WebBrowserHost::setNewWindowHandler(std::function<bool()> handler) {
+  site_->newWindowHandler = std::move(handler);
+}
+
+void WebBrowserHost::resize(const RECT& rect) {
+  MoveWindow(host_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+  IOleInPlaceObject* inPlace = nullptr;
+  if (SUCCEEDED(
+          browser_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace)))) {
+    RECT client{};
+    GetClientRect(host_, &client);
+    inPlace->SetObjectRects(&client, &client);
+    inPlace->Release();
+  }
+}
+
+HWND WebBrowserHost::window() const {
+  return host_;
+}
+
+bool WebBrowserHost::preTranslate(MSG& msg) {
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+  if (msg.hwnd != host_ && !IsChild(host_, msg.hwnd)) return false;
+  IOleInPlaceActiveObject* active = nullptr;
+  if (FAILED(
+          browser_->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active))))
+    return false;
+  const bool taken = active->TranslateAccelerator(&msg) == S_OK;
+  active->Release();
+  return taken;
+}
+
+IDispatch* WebBrowserHost::events() const {
+  return static_cast<IDispatch*>(site_);
+}
+
+}  // namespace qinglan::ui::win32
