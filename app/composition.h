@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/program_handlers.h"
 #include "config/build_settings.h"
 #include "config/shared_texts.h"
 #include "ui/handler_table.h"
@@ -36,12 +37,10 @@ class Program {
   const config::SharedTexts& texts() const { return texts_; }
 
  private:
-  struct Parts;
-
   ui::HandlerTable handlers_;
   config::SharedTexts texts_;
   std::unique_ptr<ui::qt::QtWindowModel> model_;
-  std::unique_ptr<Parts> parts_;  // before the model goes: they hold it
+  std::unique_ptr<ProgramHandlers> parts_;  // before the model goes: they hold it
 };
 
 }  // namespace qinglan::app

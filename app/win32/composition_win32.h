@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/program_handlers.h"
 #include "config/build_settings.h"
 #include "config/shared_texts.h"
 #include "ui/handler_table.h"
@@ -37,12 +38,10 @@ class Program {
   const config::SharedTexts& texts() const { return texts_; }
 
  private:
-  struct Parts;
-
   ui::HandlerTable handlers_;
   config::SharedTexts texts_;
   std::unique_ptr<ui::win32::Win32WindowModel> model_;
-  std::unique_ptr<Parts> parts_;  // before the model goes: they hold it
+  std::unique_ptr<ProgramHandlers> parts_;  // before the model goes: they hold it
 };
 
 }  // namespace qinglan::app
