@@ -1,5 +1,7 @@
-// The whole program put together: the window model on Qt, every subsystem's
-// handlers bound to the descriptions' handler ids, the shared texts.
+// The whole program put together: the platform's window model (Qt widgets,
+// or native Win32 controls with the system's browser control), every
+// subsystem's handlers bound to the descriptions' handler ids, the shared
+// texts.
 #pragma once
 
 #include <filesystem>
@@ -10,20 +12,34 @@
 #include "config/build_settings.h"
 #include "config/shared_texts.h"
 #include "ui/handler_table.h"
+
+#ifdef _WIN32
+#include "ui/win32/win32_window_model.h"
+#else
 #include "ui/qt/qt_window_model.h"
+#endif
 
 namespace qinglan::app {
+
+#ifdef _WIN32
+using PlatformWindowModel = ui::win32::Win32WindowModel;
+using PlatformSeams = ui::win32::Seams;
+#else
+using PlatformWindowModel = ui::qt::QtWindowModel;
+using PlatformSeams = ui::qt::Seams;
+#endif
 
 // Where the program meets the outside world; tests point it elsewhere.
 struct Environment {
   std::string textServer = settings::text_server;
   std::filesystem::path skinDirectory;  // empty: beside the executable
-  ui::qt::Seams seams;                  // unset members: the real ones
+  PlatformSeams seams;                  // unset members: the real ones
 };
 
 class Program {
  public:
-  // Needs the QApplication.
+  // Needs the QApplication on Linux; on Windows the user-interface thread with
+  // OLE initialised (OleInitialize).
   explicit Program(const Environment& environment = {});
   ~Program();
   Program(const Program&) = delete;
@@ -33,13 +49,13 @@ class Program {
   void start();
 
   const ui::HandlerTable& handlers() const { return handlers_; }
-  ui::qt::QtWindowModel& model() { return *model_; }
+  PlatformWindowModel& model() { return *model_; }
   const config::SharedTexts& texts() const { return texts_; }
 
  private:
   ui::HandlerTable handlers_;
   config::SharedTexts texts_;
-  std::unique_ptr<ui::qt::QtWindowModel> model_;
+  std::unique_ptr<PlatformWindowModel> model_;
   std::unique_ptr<ProgramHandlers> parts_;  // before the model goes: they hold it
 };
 

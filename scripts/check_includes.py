@@ -33,7 +33,7 @@ ALLOWED = {
     "web": {"binding", "ui", "net", "config"},
     "app/win32": {"app", "panel", "web/win32", "web", "binding", "ui/win32", "ui", "net", "audio",
                   "assets", "config"},
-    "app": {"panel", "web", "binding", "ui/qt", "ui", "net", "audio", "assets", "config"},
+    "app": {"panel", "web", "binding", "ui/qt", "ui/win32", "ui", "net", "audio", "assets", "config"},
 }
 # Nested folders first, so that "ui/qt/x.h" belongs to ui/qt and not to ui.
 FOLDERS = sorted(ALLOWED, key=lambda f: -f.count("/"))

@@ -1,4 +1,4 @@
-#include "app/win32/composition_win32.h"
+#include "app/composition.h"
 
 #include "audio/sound_player.h"
 #include "binding/make_window_system.h"

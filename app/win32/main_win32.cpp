@@ -5,7 +5,7 @@
 // After windows.h, which it builds on.
 #include <ole2.h>
 
-#include "app/win32/composition_win32.h"
+#include "app/composition.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The browser control is an OLE object of this (single-threaded) apartment.

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "app/win32/composition_win32.h"
+#include "app/composition.h"
 
 namespace {
 
