@@ -8,6 +8,7 @@
 
 #include "binding/waits.h"
 #include "binding/waits_platform.h"
+#include "binding/win32/message_pump.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -19,21 +20,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 using Clock = std::chrono::steady_clock;
-
-// A quit message ends the program's message loop, not a wait nested in it:
-// it is put back for that loop, and the wait dispatches nothing more.
-bool dispatch_pending_messages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return false;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return true;
-}
 
 class WaitableTimer {
  public:
@@ -71,7 +57,7 @@ void wait_until(Clock::time_point deadline, bool dispatch) {
   while (Clock::now() < deadline) {
     if (!timer.set(deadline - Clock::now())) {
       // No timer: sleep in short slices, still handling messages between them.
-      if (dispatch) dispatch = dispatch_pending_messages();
+      if (dispatch) dispatch = win32::dispatch_pending_messages();
       std::this_thread::sleep_for(std::min<nanoseconds>(deadline - Clock::now(), milliseconds(1)));
       continue;
     }
@@ -82,7 +68,7 @@ void wait_until(Clock::time_point deadline, bool dispatch) {
                             : WaitForSingleObject(handle, INFINITE);
       if (woke == WAIT_OBJECT_0) break;
       if (dispatch && woke == WAIT_OBJECT_0 + 1) {
-        dispatch = dispatch_pending_messages();
+        dispatch = win32::dispatch_pending_messages();
         continue;
       }
       // A failed wait must neither spin nor block for ever.
@@ -104,7 +90,20 @@ void platform::sleep_without_dispatching(milliseconds length) {
 }
 
 void process_pending_events() {
-  dispatch_pending_messages();
+  win32::dispatch_pending_messages();
+}
+
+bool win32::dispatch_pending_messages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return false;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return true;
 }
 
 }  // namespace qinglan::binding

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "binding/win32/message_pump.h"
 #include "web/fetch.h"
 
 namespace qinglan::web {
@@ -25,21 +26,6 @@ struct Exchange {
   std::mutex mutex;
   std::string text;
 };
-
-// False when a quit message arrived: it is put back for the program's own
-// message loop and the wait ends.
-bool dispatch_pending_messages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return false;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return true;
-}
 
 std::string fetch_dispatching(const net::FetchText& blocking, std::string_view address) {
   auto exchange = std::make_shared<Exchange>();
@@ -60,7 +46,7 @@ std::string fetch_dispatching(const net::FetchText& blocking, std::string_view a
       WaitForSingleObject(exchange->done, INFINITE);
       break;
     }
-    if (!dispatch_pending_messages()) return {};
+    if (!binding::win32::dispatch_pending_messages()) return {};
   }
   std::lock_guard lock(exchange->mutex);
   return std::move(exchange->text);
