@@ -108,7 +108,6 @@ TEST_F(BannerDrawing, ScreenShowsTheLabelAtItsPlaceAfterEachFrame) {
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(onScreen, expected.copy(seen));
-    onScreen.save(QString("/tmp/h13-s-%1.png").arg(left));
   }
 }
 

@@ -103,6 +103,35 @@ TEST_F(Controls, TimerTicksWhileItsIntervalIsAboveZero) {
   EXPECT_EQ(runs[Handler::ScrollAnnouncement], stoppedAt);
 }
 
+// A 10 ms timer wakes once for two ticks. A tick that stops or restarts the
+// timer, or closes its window, must not be followed by the rest of its batch.
+TEST_F(Controls, ATickThatStopsOrRestartsTheTimerEndsItsBatch) {
+  const struct {
+    const char* what;
+    std::function<void()> onFirstTick;
+  } cases[] = {
+      {"stop", [&] { model.setNumber(kMainWindow, "公告时钟", Property::Interval, 0); }},
+      {"restart slower",
+       [&] { model.setNumber(kMainWindow, "公告时钟", Property::Interval, 60'000); }},
+      {"close the window", [&] { model.window(kMainWindow)->close(); }},
+  };
+  open(kServiceWindow);  // so that closing 主窗口 does not end the program
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!model.window(kMainWindow)) open(kMainWindow);
+    int ticks = 0;
+    handlers.bind(Handler::ScrollAnnouncement, [&] {
+      if (++ticks == 1) c.onFirstTick();
+    });
+    model.setNumber(kMainWindow, "公告时钟", Property::Interval, 10);
+    ASSERT_EQ(widget<TimerControl>(kMainWindow, "公告时钟")->ticksPerWake(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 1; }, 3000));
+    QTest::qWait(60);
+    EXPECT_EQ(ticks, 1);
+    if (model.window(kMainWindow)) model.setNumber(kMainWindow, "公告时钟", Property::Interval, 0);
+  }
+}
+
 TEST_F(Controls, PictureBoxPointerAndPicture) {
   auto* box = widget<PictureBox>(kMainWindow, "图片框1");
   EXPECT_EQ(box->cursor().shape(), Qt::SizeAllCursor);

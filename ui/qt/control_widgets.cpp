@@ -43,10 +43,35 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent) {
 
 Canvas::~Canvas() = default;
 
+namespace {
+// Canvases whose labels a batch of timer ticks moved, shown when it is over.
+int batchesRunning = 0;
+QList<QPointer<Canvas>>& movedInBatch() {
+  static QList<QPointer<Canvas>> canvases;
+  return canvases;
+}
+}  // namespace
+
 void Canvas::labelMoved() {
-  // Ticks come every 10 ms; drawing each one costs more than the eye gets.
+  // A batch of ticks moves the label several times in one wake-up: only
+  // where it ends up is worth a frame.
+  if (batchesRunning > 0) {
+    if (!movedInBatch().contains(this)) movedInBatch().append(this);
+    return;
+  }
+  frameForMoves();
+}
+
+void Canvas::showFramesOfBatch() {
+  const QList<QPointer<Canvas>> moved = std::exchange(movedInBatch(), {});
+  for (const QPointer<Canvas>& canvas : moved)
+    if (canvas) canvas->frameForMoves();
+}
+
+void Canvas::frameForMoves() {
+  // Moves may also come faster than a screen shows them.
   if (sinceFrame_.isValid() && sinceFrame_.elapsed() < kFrameMs) {
-    if (!lateFrame_.isActive()) lateFrame_.start(kFrameMs, this);
+    if (!lateFrame_.isActive()) lateFrame_.start(kFrameMs - int(sinceFrame_.elapsed()), this);
     return;
   }
   showFrame();
@@ -219,16 +244,37 @@ void CanvasLabel::drawPicture() {
                         isEnabled(), text(), foregroundRole());
 }
 
-TimerControl::TimerControl(QWidget* parent) : QWidget(parent), timer_(this) {
+TimerControl::TimerControl(QWidget* parent, std::function<void()> tick)
+    : QWidget(parent), tick_(std::move(tick)) {
   setVisible(false);
 }
 
 void TimerControl::setIntervalMs(int ms) {
+  ++start_;
   if (ms <= 0) {
+    intervalMs_ = 0;
     timer_.stop();
     return;
   }
-  timer_.start(ms);
+  intervalMs_ = ms;
+  ticksPerWake_ = ms >= kBatchMs ? 1 : (kBatchMs + ms - 1) / ms;
+  timer_.start(ms * ticksPerWake_, Qt::PreciseTimer, this);
+}
+
+void TimerControl::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != timer_.timerId()) return QWidget::timerEvent(event);
+  struct Batch {
+    Batch() { ++batchesRunning; }
+    ~Batch() {
+      if (--batchesRunning == 0) Canvas::showFramesOfBatch();
+    }
+  } running;
+  const unsigned batch = start_;
+  const QPointer<TimerControl> alive(this);
+  for (int i = 0; i < ticksPerWake_; ++i) {
+    tick_();
+    if (!alive || alive->start_ != batch) return;
+  }
 }
 
 namespace {

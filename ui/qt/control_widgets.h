@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QWindow;
@@ -53,9 +54,10 @@ class ServerStrip;
 // labels (the scrolling announcement) are drawn by the canvas itself: a label
 // moved every 10 ms would otherwise have Qt scroll, repaint and flush the
 // window's backing store on every move. The canvas instead shows at most one
-// frame per kFrameMs with the labels where they are at that moment; with one
-// label on X11 a frame is a single CopyArea from a picture of the whole strip
-// kept in the X server.
+// frame per kFrameMs with the labels where they are at that moment; the moves
+// of one batch of timer ticks make one frame.
+// With one label on X11 a frame is a single CopyArea from a picture of the
+// whole strip kept in the X server.
 class Canvas : public QWidget {
   Q_OBJECT
  public:
@@ -64,8 +66,10 @@ class Canvas : public QWidget {
   explicit Canvas(QWidget* parent);
   ~Canvas() override;
 
-  // A label moved: shown in the next frame. Its look changed: shown now.
+  // A label moved: shown in the next frame, or once the batch of timer
+  // ticks that moved it is over. Its look changed: shown now.
   void labelMoved();
+  static void showFramesOfBatch();
   void labelLookChanged();
   // Frames shown since the canvas was made, through either path: each one
   // shows every label where it is at that moment.
@@ -80,6 +84,7 @@ class Canvas : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void frameForMoves();
   void showFrame();
   bool showFrameFromServer();
   CanvasLabel* soleLabel() const;
@@ -122,18 +127,32 @@ class CanvasLabel : public QLabel {
   bool shown_ = true;
 };
 
-// Timer control: never shown; owns the QTimer that ticks.
+// Timer control: never shown. A timer faster than a frame ticks in batches:
+// one wake-up every few intervals runs the ticks of those intervals one after
+// another, so a 10 ms timer wakes the program 50 times a second instead of
+// 100 and the moves of one batch reach the screen as one frame. The ticks
+// keep their number, their order and their average rate; a tick that stops,
+// restarts or destroys the timer ends its batch.
 class TimerControl : public QWidget {
   Q_OBJECT
  public:
-  explicit TimerControl(QWidget* parent);
-  QTimer& timer() { return timer_; }
+  static constexpr int kBatchMs = 16;  // no batch is shorter than a frame
+
+  explicit TimerControl(QWidget* parent, std::function<void()> tick);
   // 0 stops, above 0 (re)starts with that interval.
   void setIntervalMs(int ms);
-  int intervalMs() const { return timer_.isActive() ? timer_.interval() : 0; }
+  int intervalMs() const { return intervalMs_; }
+  int ticksPerWake() const { return ticksPerWake_; }
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
 
  private:
-  QTimer timer_;
+  std::function<void()> tick_;
+  QBasicTimer timer_;
+  int intervalMs_ = 0;
+  int ticksPerWake_ = 1;
+  unsigned start_ = 0;  // counts (re)starts, so a batch sees one made by its own ticks
 };
 
 // Group box whose frame line and caption stop where a check box, radio button

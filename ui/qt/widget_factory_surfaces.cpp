@@ -67,9 +67,8 @@ QWidget* createSurfaceWidget(LiveControl& record, QWidget* parent, const Factory
     case Kind::StatusBar:
       return createStatusBar(desc, parent);
     case Kind::Timer: {
-      auto* timer = new TimerControl(parent);
-      QObject::connect(&timer->timer(), &QTimer::timeout, timer,
-                       [fire = context.fire, &desc] { fire(desc, Event::Tick); });
+      auto* timer =
+          new TimerControl(parent, [fire = context.fire, &desc] { fire(desc, Event::Tick); });
       timer->setIntervalMs(desc.interval);
       return timer;
     }
