@@ -148,8 +148,4 @@ bool QtAudioOutput::failed() const {
   return state_->failed;
 }
 
-std::unique_ptr<AudioOutput> make_sound_card_output() {
-  return std::make_unique<QtAudioOutput>();
-}
-
 }  // namespace qinglan::audio
