@@ -1,6 +1,8 @@
-// Throughput of fetch_text beside a bare libcurl loop against the same
-// loopback server, for small and large bodies, in pairs of runs. Goal:
-// fetch_text reaches at least 0.9 times the bare libcurl throughput.
+// Throughput of our HTTP routines beside a bare libcurl loop against the
+// same loopback server, in pairs of runs: fetch_text for small texts and for
+// one just under its size limit, and http_request (the routine beneath it,
+// which has no such limit) for a 50 MB body. Goal: at least 0.9 times the
+// bare libcurl throughput. A body that does not arrive whole fails the run.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -41,17 +43,33 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+bool all_whole = true;
+
 // Bytes per second of `requests` fetches in a row.
 double rate(const std::function<std::string()>& fetch, std::size_t expected, int requests) {
   auto start = Clock::now();
   for (int i = 0; i < requests; ++i) {
-    if (fetch().size() != expected) std::fprintf(stderr, "short body\n");
+    if (const std::size_t got = fetch().size(); got != expected) {
+      std::fprintf(stderr, "fetch_bench: %zu bytes arrived of %zu\n", got, expected);
+      all_whole = false;
+    }
   }
   std::chrono::duration<double> seconds = Clock::now() - start;
   return static_cast<double>(expected) * requests / seconds.count();
 }
 
-void compare(const char* label, std::size_t body_size, int requests, int pairs) {
+using Routine = std::string (*)(const std::string& url);
+
+std::string with_fetch_text(const std::string& url) {
+  return qinglan::net::fetch_text(url);
+}
+
+std::string with_http_request(const std::string& url) {
+  return qinglan::net::http_request(url);
+}
+
+void compare(const char* label, const char* routine_name, Routine routine, std::size_t body_size,
+             int requests, int pairs) {
   const std::string response = qinglan::testing::http_response(std::string(body_size, 'b'));
   LoopbackServer server([&](LoopbackConnection& connection) {
     if (!connection.read_request().empty()) connection.send(response);
@@ -65,7 +83,7 @@ void compare(const char* label, std::size_t body_size, int requests, int pairs) 
   std::vector<double> ratios;
   for (int r = 0; r < pairs; ++r) {
     auto measure_ours = [&] {
-      ours.push_back(rate([&] { return qinglan::net::fetch_text(url); }, body_size, requests));
+      ours.push_back(rate([&] { return routine(url); }, body_size, requests));
     };
     auto measure_bare = [&] {
       bare.push_back(rate([&] { return bare_curl_get(url); }, body_size, requests));
@@ -81,18 +99,19 @@ void compare(const char* label, std::size_t body_size, int requests, int pairs) 
   }
   std::sort(ratios.begin(), ratios.end());
   std::printf(
-      "%-6s fetch_text %8.1f MB/s   bare libcurl %8.1f MB/s   ratio per pair: median %.2f "
+      "%-6s %-12s %8.1f MB/s   bare libcurl %8.1f MB/s   ratio per pair: median %.2f "
       "[%.2f, %.2f] of %d pairs   goal >= 0.90: %s\n",
-      label, median(ours) / 1e6, median(bare) / 1e6, median(ratios), ratios.front(), ratios.back(),
-      pairs, median(ratios) >= 0.9 ? "met" : "NOT met");
+      label, routine_name, median(ours) / 1e6, median(bare) / 1e6, median(ratios), ratios.front(),
+      ratios.back(), pairs, median(ratios) >= 0.9 ? "met" : "NOT met");
 }
 
 }  // namespace
 
 int main() {
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  compare("1 KB", 1024, 100, 15);
-  compare("50 MB", 50 * 1024 * 1024, 1, 15);
+  compare("1 KB", "fetch_text", with_fetch_text, 1024, 100, 15);
+  compare("64 KB", "fetch_text", with_fetch_text, qinglan::net::kMaxTextBytes, 50, 15);
+  compare("50 MB", "http_request", with_http_request, 50 * 1024 * 1024, 1, 15);
   curl_global_cleanup();
-  return 0;
+  return all_whole ? 0 : 1;
 }
