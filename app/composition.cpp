@@ -25,7 +25,7 @@ Program::Program(const Environment& environment) {
       handlers_, asset_bytes, environment.seams,
       [sound](std::span<const std::uint8_t> clip) { sound->play(clip); });
   parts_ = std::make_unique<ProgramHandlers>(
-      *model_, texts_, environment.textServer, environment.skinDirectory,
+      *model_, texts_, environment.textServer, environment.skinDirectory, environment.optionsFile,
       PlatformPieces{apply_skin_to_application, binding::make_window_system(gui_display()),
                      std::make_unique<web::DesktopBrowser>()});
   parts_->bind(handlers_);

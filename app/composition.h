@@ -34,6 +34,7 @@ struct Environment {
   std::string textServer = settings::text_server;
   std::filesystem::path skinDirectory;  // empty: beside the executable
   PlatformSeams seams;                  // unset members: the real ones
+  std::string optionsFile;              // UTF-8; empty: the user's own options file
 };
 
 class Program {

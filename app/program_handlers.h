@@ -27,9 +27,11 @@ struct PlatformPieces {
 
 class ProgramHandlers {
  public:
-  // skinDirectory empty: beside the executable.
+  // skinDirectory empty: beside the executable; optionsFile empty: the
+  // user's own options file.
   ProgramHandlers(ui::WindowModel& model, config::SharedTexts& texts, const std::string& textServer,
-                  const std::filesystem::path& skinDirectory, PlatformPieces pieces);
+                  const std::filesystem::path& skinDirectory, const std::string& optionsFile,
+                  PlatformPieces pieces);
   ~ProgramHandlers();
   ProgramHandlers(const ProgramHandlers&) = delete;
   ProgramHandlers& operator=(const ProgramHandlers&) = delete;

@@ -3,7 +3,9 @@
 # With a display it runs there. Without one it runs on a headless X server,
 # and once its windows show, a screenshot of each goes to a folder it prints.
 # Ctrl-C (or the program's end) stops everything it started.
-# Usage: scripts/run-windows.sh [--screenshots-only]   (the latter stops after the shots)
+# Usage: scripts/run-windows.sh [--screenshots-only]
+#   --screenshots-only: after the start-up shots, opens 网页端窗口 (its button
+#   "网页端启动") and from it 售后窗口 (its link "联系客服"), shoots each, and stops.
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -34,6 +36,34 @@ program_windows() {
 
 has_windows() { [[ -n $(program_windows) ]]; }
 
+# The viewable program window whose title matches the pattern.
+window_titled() {
+  local id
+  for id in $(program_windows); do
+    xprop -id "$id" _NET_WM_NAME | grep -q "$1" && echo "$id" && return 0
+  done
+  return 1
+}
+
+has_window_titled() { window_titled "$1" >/dev/null; }
+
+# A screenshot of one window, frame included, as $shots/NAME.png.
+shoot() {
+  import -window "$2" -frame "$shots/$1.png"
+  printf '  %s\n' "$shots/$1.png"
+}
+
+# Clicks the program's control with this text (a message to the control, so
+# controls beyond a window's visible area are reached too), then waits for a
+# window whose title matches the pattern and lets it settle.
+open_window() {
+  # The text goes through Wine's command line: UTF-8 whatever the locale.
+  LC_ALL=C.UTF-8 wine "$BUILD/app/qinglan_click_control.exe" "$1" ||
+    die "no control \"$1\" to click"
+  wait_until 60 has_window_titled "$2" || die "no window titled $2 after clicking \"$1\""
+  sleep "$SETTLE_SECONDS"
+}
+
 ensure_packages "${WINDOWS_PACKAGES[@]}" imagemagick
 program_pid=''
 stop_program() {
@@ -46,7 +76,7 @@ trap 'exit 130' INT TERM
 start_demo_server
 configure_build "$BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGLAN_BUILD_TESTS=OFF "${DEMO_SETTINGS[@]}"
-build "$BUILD" qinglan
+build "$BUILD" qinglan qinglan_click_control
 program=$BUILD/app/qinglan.exe
 
 headless=false
@@ -74,10 +104,16 @@ if $headless; then
   n=0
   for id in $(program_windows); do
     n=$((n + 1))
-    import -window "$id" -frame "$shots/window-$n.png"
-    printf '  %s\n' "$shots/window-$n.png"
+    shoot "window-$n" "$id"
   done
-  $screenshots_only && exit 0
+  if $screenshots_only; then
+    # Each shot before the next window opens over it.
+    open_window 网页端启动 网页端
+    shoot web-window "$(window_titled 网页端)"
+    open_window 联系客服 售后
+    shoot service-window "$(window_titled 售后)"
+    exit 0
+  fi
   echo "the program runs on DISPLAY=$DISPLAY; Ctrl-C ends it"
 fi
 wait "$program_pid"

@@ -22,7 +22,7 @@ Program::Program(const Environment& environment) {
       [sound](std::span<const std::uint8_t> clip) { sound->play(clip); },
       ui::win32::web_browser_factory());
   parts_ = std::make_unique<ProgramHandlers>(
-      *model_, texts_, environment.textServer, environment.skinDirectory,
+      *model_, texts_, environment.textServer, environment.skinDirectory, environment.optionsFile,
       PlatformPieces{keep_native_look, binding::make_window_system(),
                      std::make_unique<web::ShellBrowser>()});
   parts_->bind(handlers_);

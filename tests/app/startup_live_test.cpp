@@ -59,6 +59,13 @@ class StartupLive : public ::testing::Test {
             [] { throw ProgramEnded{}; }};
   }
 
+  // The test's server and skin folder, an options file of the test's own
+  // beside the skin, message boxes recorded.
+  app::Environment environment() {
+    return {server.address(), skinDirectory, quietSeams(),
+            (skinDirectory / "options.ini").string()};
+  }
+
   qinglan::testing::PageServer server;
   fs::path skinDirectory;
   std::vector<std::string> messages;
@@ -69,7 +76,7 @@ QWebEngineView* main_browser(ui::qt::QtWindowModel& model) {
 }
 
 TEST_F(StartupLive, TheProgramComesUpSkinnedWithItsTextsAndAnnouncement) {
-  app::Program program({server.address(), skinDirectory, quietSeams()});
+  app::Program program(environment());
   program.start();
 
   auto& model = program.model();
@@ -97,7 +104,7 @@ TEST_F(StartupLive, TheProgramComesUpSkinnedWithItsTextsAndAnnouncement) {
 }
 
 TEST_F(StartupLive, OnlyAFreshMainWindowRunsStartUpAgain) {
-  app::Program program({server.address(), skinDirectory, quietSeams()});
+  app::Program program(environment());
   program.start();
   program.start();  // open already: only brought to the front
   EXPECT_EQ(server.times_asked(kOfficialPath), 1);
@@ -159,7 +166,7 @@ TEST_F(StartupLive, TheMainWindowAnswersTheUserWhileItsTextsDripIn) {
   server.set(kOfficialPath, official);
   server.set_drip(kOfficialPath, kDripBytesPerSecond);
   server.set_drip(kShopPath, kDripBytesPerSecond);
-  app::Program program({server.address(), skinDirectory, quietSeams()});
+  app::Program program(environment());
 
   bool clicked = false;
   bool textsStillArriving = false;
@@ -204,7 +211,7 @@ TEST_F(StartupLive, ClosingTheMainWindowDuringItsFetchesStopsItsStartUp) {
   QWidget other;
   other.show();
   server.set_drip(kOfficialPath, kDripBytesPerSecond);
-  app::Program program({server.address(), skinDirectory, quietSeams()});
+  app::Program program(environment());
   QTimer user;
   closeMainWindowAfter(user, program, 300);
   program.start();
@@ -223,7 +230,7 @@ TEST_F(StartupLive, ClosingTheMainWindowDuringItsFetchesStopsItsStartUp) {
 // once the loop begins, rather than leave it running with nothing shown.
 TEST_F(StartupLive, ClosingTheOnlyWindowDuringStartUpEndsTheProgram) {
   server.set_drip(kOfficialPath, kDripBytesPerSecond);
-  app::Program program({server.address(), skinDirectory, quietSeams()});
+  app::Program program(environment());
   QTimer user;
   closeMainWindowAfter(user, program, 300);
   program.start();
