@@ -8,11 +8,14 @@
 #include <QTimer>
 #include <thread>
 
+#include "tests/support/wait_cases.h"
+
 namespace qinglan::binding {
 namespace {
 
 using namespace std::chrono_literals;
 using std::chrono::nanoseconds;
+using testing::elapsed_ms;
 
 TEST(PreciseWaitLength, FollowsTheUnitTable) {
   struct Case {
@@ -32,37 +35,16 @@ TEST(PreciseWaitLength, ANegativeUnitWaitsNotAtAllAndHugeOnesStayPositive) {
   EXPECT_GT(precise_wait_length(2147483647, 5).count(), 0);
 }
 
-double elapsed_ms(const std::function<void()>& run) {
-  QElapsedTimer clock;
-  clock.start();
-  run();
-  return clock.nsecsElapsed() / 1e6;
-}
-
 TEST(Waits, LastAtLeastTheirLength) {
-  struct Case {
-    const char* name;
-    std::function<void()> wait;
-    double ms;
-  } cases[] = {
-      {"precise_wait", [] { precise_wait(30); }, 30},
-      {"precise_wait seconds unit", [] { precise_wait(1, 250); }, 250},
-      {"wait_microseconds", [] { wait_microseconds(20000); }, 20},
-      {"pump_events_for", [] { pump_events_for(40); }, 40},
-      {"plain_sleep", [] { plain_sleep(20); }, 20},
-  };
-  for (const Case& c : cases) {
-    double took = elapsed_ms(c.wait);
+  for (const testing::TimedWait& c : testing::timed_waits()) {
+    const double took = elapsed_ms(c.wait);
     EXPECT_GE(took, c.ms) << c.name;
     EXPECT_LT(took, c.ms + 500) << c.name;
   }
 }
 
 TEST(Waits, NothingToWaitReturnsAtOnce) {
-  for (const auto& wait : std::initializer_list<std::function<void()>>{
-           [] { precise_wait(0); }, [] { precise_wait(-3, 2); }, [] { wait_microseconds(-1); },
-           [] { pump_events_for(0); }, [] { plain_sleep(-10); }})
-    EXPECT_LT(elapsed_ms(wait), 20);
+  for (const auto& wait : testing::waits_with_nothing_to_wait()) EXPECT_LT(elapsed_ms(wait), 20);
 }
 
 // A handler posted before the wait stands for a click during it.
@@ -76,11 +58,8 @@ bool runs_during(const std::function<void()>& wait) {
 }
 
 TEST(Waits, PumpingWaitsDispatchEventsAndThePlainSleepDoesNot) {
-  EXPECT_TRUE(runs_during([] { precise_wait(30); }));
-  EXPECT_TRUE(runs_during([] { wait_microseconds(30000); }));
-  EXPECT_TRUE(runs_during([] { pump_events_for(30); }));
-  EXPECT_TRUE(runs_during([] { process_pending_events(); }));
-  EXPECT_FALSE(runs_during([] { plain_sleep(30); }));
+  for (const testing::DispatchCase& c : testing::dispatch_cases())
+    EXPECT_EQ(runs_during(c.wait), c.dispatches) << c.name;
 }
 
 TEST(Waits, AHandlerRunsAtOnceNotWhenTheWaitEnds) {

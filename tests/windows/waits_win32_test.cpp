@@ -11,17 +11,13 @@
 #include <vector>
 
 #include "binding/waits.h"
+#include "tests/support/wait_cases.h"
 
 namespace qinglan::binding {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double elapsed_ms(const std::function<void()>& run) {
-  auto start = Clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using testing::elapsed_ms;
 
 double cpu_ms() {
   FILETIME created, exited, kernel, user;
@@ -69,30 +65,17 @@ class Receiver {
 };
 
 TEST(Win32Waits, LastAtLeastTheirLengthAndNotMuchLonger) {
-  struct Case {
-    const char* name;
-    std::function<void()> wait;
-    double ms;
-  } cases[] = {
-      {"precise_wait", [] { precise_wait(30); }, 30},
-      {"precise_wait seconds unit", [] { precise_wait(1, 250); }, 250},
-      {"wait_microseconds", [] { wait_microseconds(20000); }, 20},
-      {"wait_microseconds, below a millisecond", [] { wait_microseconds(700); }, 0.7},
-      {"pump_events_for", [] { pump_events_for(40); }, 40},
-      {"plain_sleep", [] { plain_sleep(20); }, 20},
-  };
-  for (const Case& c : cases) {
-    double took = elapsed_ms(c.wait);
+  auto cases = testing::timed_waits();
+  cases.push_back({"wait_microseconds, below a millisecond", [] { wait_microseconds(700); }, 0.7});
+  for (const testing::TimedWait& c : cases) {
+    const double took = elapsed_ms(c.wait);
     EXPECT_GE(took, c.ms) << c.name;
     EXPECT_LT(took, c.ms + 500) << c.name;
   }
 }
 
 TEST(Win32Waits, NothingToWaitReturnsAtOnce) {
-  for (const auto& wait : std::initializer_list<std::function<void()>>{
-           [] { precise_wait(0); }, [] { precise_wait(-3, 2); }, [] { wait_microseconds(-1); },
-           [] { pump_events_for(0); }, [] { plain_sleep(-10); }})
-    EXPECT_LT(elapsed_ms(wait), 20);
+  for (const auto& wait : testing::waits_with_nothing_to_wait()) EXPECT_LT(elapsed_ms(wait), 20);
 }
 
 // A message posted before the wait stands for a click during it.
@@ -106,11 +89,8 @@ bool dispatched_during(const std::function<void()>& wait) {
 }
 
 TEST(Win32Waits, PumpingWaitsDispatchMessagesAndThePlainSleepDoesNot) {
-  EXPECT_TRUE(dispatched_during([] { precise_wait(30); }));
-  EXPECT_TRUE(dispatched_during([] { wait_microseconds(30000); }));
-  EXPECT_TRUE(dispatched_during([] { pump_events_for(30); }));
-  EXPECT_TRUE(dispatched_during([] { process_pending_events(); }));
-  EXPECT_FALSE(dispatched_during([] { plain_sleep(30); }));
+  for (const testing::DispatchCase& c : testing::dispatch_cases())
+    EXPECT_EQ(dispatched_during(c.wait), c.dispatches) << c.name;
 }
 
 TEST(Win32Waits, AMessageIsHandledWhenItArrivesNotWhenTheWaitEnds) {
