@@ -1,7 +1,7 @@
 // A skin on the native controls: attached through the program's own skin
 // code, it gives every control the colours it asks its window for when it
 // paints, while a control's own colour from its description stays; push
-// buttons are drawn in it; attaching again replaces the brushes instead of
+// buttons and tabs are drawn in it; attaching again replaces the brushes instead of
 // piling them up.
 #include <windows.h>
 
@@ -244,6 +244,48 @@ TEST_F(SkinLook, PushButtonsAreDrawnInTheSkinInEachState) {
       }
       EXPECT_NE(top, bottom);  // shaded, not flat
     }
+  }
+}
+
+// Tabs are drawn by their window as well: the selected one as part of its
+// page, with an edge in the accent colour; the others on what their tab
+// control lies on.
+struct TabRow {
+  const char* tabControl;
+  UINT state;
+  SkinRole ground;
+  SkinRole edge;  // the top row
+};
+
+TEST_F(SkinLook, TabsAreDrawnInTheSkin) {
+  const TabRow rows[] = {
+      {"选择夹1", ODS_SELECTED, SkinRole::Panel, SkinRole::Accent},
+      {"选择夹1", 0, SkinRole::Window, SkinRole::Window},
+      {"选择夹3", 0, SkinRole::Panel, SkinRole::Panel},  // on a page of 选择夹1
+  };
+  HWND main = open(kMainWindow);
+  ASSERT_NE(main, nullptr);
+  skin->attach(8);
+  for (const TabRow& row : rows) {
+    SCOPED_TRACE(std::string(row.tabControl) + (row.state ? " selected" : ""));
+    HWND tab = control(kMainWindow, row.tabControl);
+    ASSERT_TRUE(GetWindowLongPtrW(tab, GWL_STYLE) & TCS_OWNERDRAWFIXED);
+    RECT r{};
+    ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)));
+    OffsetRect(&r, -r.left, -r.top);
+    Canvas canvas(r.right, r.bottom);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_TAB;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID(tab));
+    item.itemID = 0;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = row.state;
+    item.hwndItem = tab;
+    item.hDC = canvas.dc();
+    item.rcItem = r;
+    EXPECT_TRUE(SendMessageW(main, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(canvas.at(1, r.bottom - 2), role(8, row.ground));
+    EXPECT_EQ(canvas.at(r.right / 2, 0), role(8, row.edge));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "ui/win32/model_impl_win32.h"
@@ -64,6 +65,15 @@ void Win32WindowModel::Impl::showLook(LiveWindow& window) {
       const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);
       if ((style & BS_TYPEMASK) != BS_OWNERDRAW)
         SendMessageW(control.hwnd, BM_SETSTYLE, BS_OWNERDRAW, TRUE);
+    } else if (control.desc->kind == Kind::TabControl) {
+      // The tab control keeps drawing the tabs' edges; their insides are
+      // the window's.
+      const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);
+      if (!(style & TCS_OWNERDRAWFIXED)) {
+        SetWindowLongPtrW(control.hwnd, GWL_STYLE, style | TCS_OWNERDRAWFIXED);
+        SetWindowPos(control.hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      }
     } else if (control.desc->kind == Kind::StatusBar) {
       SendMessageW(control.hwnd, SB_SETBKCOLOR, 0, static_cast<LPARAM>(colorRef(look_->page)));
     }
@@ -152,6 +162,40 @@ void Win32WindowModel::Impl::drawButton(LiveWindow& window, LiveControl& control
   RECT text = r;
   if (pressed) OffsetRect(&text, 0, 1);
   DrawTextW(dc, caption.c_str(), length, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  RestoreDC(dc, saved);
+}
+
+void Win32WindowModel::Impl::drawTab(LiveWindow& window, LiveControl& tab,
+                                     const DRAWITEMSTRUCT& item) {
+  const Look& look = *look_;
+  HDC dc = item.hDC;
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  // Selected, the tab is part of its page; the others lie on what the tab
+  // control lies on.
+  const Ground ground =
+      selected ? Ground{look.page, lookBrushes_.at(look.page)} : groundBeneath(window, *tab.desc);
+  FillRect(dc, &item.rcItem, ground.brush);
+  const int saved = SaveDC(dc);
+  if (selected) {
+    SetDCBrushColor(dc, colorRef(look.focus));
+    const RECT edge{item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.top + 2};
+    FillRect(dc, &edge, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  }
+  wchar_t text[128] = {};
+  TCITEMW record{};
+  record.mask = TCIF_TEXT;
+  record.pszText = text;
+  record.cchTextMax = static_cast<int>(std::size(text));
+  SendMessageW(tab.hwnd, TCM_GETITEMW, item.itemID, reinterpret_cast<LPARAM>(&record));
+  if (tab.hfont) SelectObject(dc, tab.hfont);
+  SetBkMode(dc, TRANSPARENT);
+  const Rgb colour = tab.desc->textColor          ? *tab.desc->textColor
+                     : !IsWindowEnabled(tab.hwnd) ? look.mutedText
+                     : selected                   ? look.text
+                                                  : look.caption;
+  SetTextColor(dc, colorRef(colour));
+  RECT area = item.rcItem;
+  DrawTextW(dc, text, -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   RestoreDC(dc, saved);
 }
 

@@ -90,6 +90,7 @@ class Win32WindowModel::Impl {
   // A WM_CTLCOLOR* answer under the look.
   LRESULT lookColours(LiveWindow& window, LiveControl& control, HDC dc);
   void drawButton(LiveWindow& window, LiveControl& control, const DRAWITEMSTRUCT& item);
+  void drawTab(LiveWindow& window, LiveControl& tab, const DRAWITEMSTRUCT& item);
   // Fills a tab control's page area after the control has drawn itself.
   void fillPage(LiveControl& tab);
 

@@ -336,6 +336,10 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
         if (look_) drawButton(window, *control, *item);
         return TRUE;
       }
+      if (item->CtlType == ODT_TAB && control->desc->kind == Kind::TabControl) {
+        if (look_) drawTab(window, *control, *item);
+        return TRUE;
+      }
       FillRect(item->hDC, &item->rcItem, ground(window, *control->desc).brush);
       if (control->image) DrawIconEx(item->hDC, 0, 0, control->image, 0, 0, 0, nullptr, DI_NORMAL);
       return TRUE;
