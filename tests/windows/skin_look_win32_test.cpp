@@ -4,9 +4,10 @@
 // buttons and tabs are drawn in it; attaching again replaces the brushes instead of
 // piling them up.
 #include <windows.h>
-
+// After windows.h, which they build on.
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <ole2.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "app/composition.h"
 #include "app/skin.h"
 #include "app/skin_library.h"
 #include "app/skin_table.h"
@@ -312,6 +314,33 @@ TEST_F(SkinLook, AttachingAgainReplacesTheBrushesAndTheColours) {
   // The window model takes its brushes with it.
   model.reset();
   EXPECT_EQ(GetObjectType(answer.brush), 0u);
+}
+
+// The program itself attaches its skin when 主窗口 is created: the skin
+// library lands in the directory it is given, and the controls take skin 8.
+TEST(SkinLookProgram, MainWindowIsDrawnInTheProgramsSkin) {
+  ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+  const fs::path dir =
+      fs::temp_directory_path() / ("skin-program-" + std::to_string(GetCurrentProcessId()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    app::Environment environment;
+    environment.textServer = "http://127.0.0.1:9";  // nothing listens: every text is empty
+    environment.skinDirectory = dir;
+    environment.seams.messageBox = [](std::string_view, Buttons) { return kOk; };
+    app::Program program(environment);
+    program.start();
+    EXPECT_TRUE(fs::exists(dir / app::kSkinLibraryFileName));
+    HWND label = program.model().control(kMainWindow, "标签4");
+    ASSERT_NE(label, nullptr);
+    const Answer answer = ask(GetParent(label), WM_CTLCOLORSTATIC, label);
+    const app::SkinColours skin = *app::skin_colours(8);
+    EXPECT_EQ(answer.text, colorRef(skin[SkinRole::Text]));
+    EXPECT_EQ(brushColour(answer.brush), colorRef(skin[SkinRole::Panel]));
+  }
+  OleUninitialize();
+  fs::remove_all(dir);
 }
 
 }  // namespace
