@@ -1,7 +1,7 @@
 // A skin's look on native controls. Grounds and text colours go out through
 // the windows' erase and the controls' colour messages, which every control
-// asks its parent for when it paints; push buttons, whose face no colour
-// message reaches, are drawn by their window. A control's own colour from its
+// asks its parent for when it paints; push buttons and tabs, whose faces no
+// colour message reaches, are drawn by their window. A control's own colour from its
 // description stays in force over the look. The look's brushes live as long
 // as the look and go when another replaces it.
 // windows.h comes before the headers that build on it.

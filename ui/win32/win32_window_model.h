@@ -32,14 +32,15 @@ struct Seams {
 // the window itself. A colour that a control's description names stays in
 // force over the look.
 struct Look {
-  Rgb window = 0;        // the windows' ground and whatever lies on it
-  Rgb page = 0;          // a tab control's pages and what lies on them, status bars
-  Rgb text = 0;          // captions and contents
-  Rgb mutedText = 0;     // disabled controls
-  Rgb caption = 0;       // group box titles, tabs not selected
-  Rgb field = 0;         // edit, list and combo boxes
-  Rgb buttonTop = 0;     // a push button's face, shaded from top to bottom
-  Rgb buttonBottom = 0;  //
+  Rgb window = 0;     // the windows' ground and whatever lies on it
+  Rgb page = 0;       // a tab control's pages and what lies on them, status bars
+  Rgb text = 0;       // captions and contents
+  Rgb mutedText = 0;  // disabled controls
+  Rgb caption = 0;    // group box titles, tabs not selected
+  Rgb field = 0;      // edit, list and combo boxes
+  // A push button's face is shaded from top to bottom, flat while pressed.
+  Rgb buttonTop = 0;
+  Rgb buttonBottom = 0;
   Rgb buttonPressed = 0;
   Rgb buttonBorder = 0;
   Rgb focus = 0;  // a push button's border while it has the focus; the selected tab's edge
