@@ -192,16 +192,23 @@ TEST_F(SkinLook, AComboBoxsEditBoxAndTheWindowsGroundTakeTheSkin) {
 struct ButtonState {
   const char* name;
   UINT state;
+  bool underPointer;
   SkinRole border;
-  std::optional<SkinRole> face;  // none: shaded from button top to button bottom
+  std::optional<SkinRole> face;  // flat; none: shaded from shadeFrom to shadeTo
+  SkinRole shadeFrom = SkinRole::ButtonTop;
+  SkinRole shadeTo = SkinRole::ButtonBottom;
 };
 
 TEST_F(SkinLook, PushButtonsAreDrawnInTheSkinInEachState) {
   const ButtonState states[] = {
-      {"normal", 0, SkinRole::AccentDark, std::nullopt},
-      {"pressed", ODS_SELECTED, SkinRole::AccentDark, SkinRole::AccentLight},
-      {"focused", ODS_FOCUS, SkinRole::Accent, std::nullopt},
-      {"disabled", ODS_DISABLED, SkinRole::MutedText, SkinRole::Panel},
+      {"normal", 0, false, SkinRole::AccentDark, std::nullopt},
+      {"pressed", ODS_SELECTED, false, SkinRole::AccentDark, SkinRole::AccentLight},
+      {"focused", ODS_FOCUS, false, SkinRole::Accent, std::nullopt},
+      {"disabled", ODS_DISABLED, false, SkinRole::MutedText, SkinRole::Panel},
+      {"under the pointer", 0, true, SkinRole::Accent, std::nullopt, SkinRole::Field,
+       SkinRole::AccentLight},
+      {"pressed under the pointer", ODS_SELECTED, true, SkinRole::AccentDark,
+       SkinRole::AccentLight},
   };
   HWND main = open(kMainWindow);
   ASSERT_NE(main, nullptr);
@@ -214,6 +221,7 @@ TEST_F(SkinLook, PushButtonsAreDrawnInTheSkinInEachState) {
   const int h = r.bottom;
   for (const ButtonState& s : states) {
     SCOPED_TRACE(s.name);
+    SendMessageW(button, s.underPointer ? WM_MOUSEMOVE : WM_MOUSELEAVE, 0, MAKELPARAM(3, 3));
     Canvas canvas(w, h);
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_BUTTON;
@@ -233,8 +241,8 @@ TEST_F(SkinLook, PushButtonsAreDrawnInTheSkinInEachState) {
       EXPECT_EQ(top, role(8, *s.face));
       EXPECT_EQ(bottom, role(8, *s.face));
     } else {
-      const COLORREF from = role(8, SkinRole::ButtonTop);
-      const COLORREF to = role(8, SkinRole::ButtonBottom);
+      const COLORREF from = role(8, s.shadeFrom);
+      const COLORREF to = role(8, s.shadeTo);
       auto between = [](int a, int value, int b) {
         return std::min(a, b) <= value && value <= std::max(a, b);
       };

@@ -130,6 +130,7 @@ void Win32WindowModel::Impl::drawButton(LiveWindow& window, LiveControl& control
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   const bool focused = (item.itemState & ODS_FOCUS) != 0;
   const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+  const bool lit = control.hover && !pressed && !disabled;
   // The corners outside the rounded border show what the button lies on.
   FillRect(dc, &r, groundBeneath(window, d).brush);
   const int saved = SaveDC(dc);
@@ -143,6 +144,8 @@ void Win32WindowModel::Impl::drawButton(LiveWindow& window, LiveControl& control
       face = *d.backColor;
     else if (disabled)
       face = look.page;
+    else if (lit)
+      face = blend(look.field, look.buttonPressed, y - 1, height - 3);
     else if (!pressed)
       face = blend(look.buttonTop, look.buttonBottom, y - 1, height - 3);
     SetDCBrushColor(dc, colorRef(face));
@@ -150,7 +153,9 @@ void Win32WindowModel::Impl::drawButton(LiveWindow& window, LiveControl& control
     FillRect(dc, &row, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   }
   SelectObject(dc, GetStockObject(NULL_BRUSH));
-  SetDCPenColor(dc, colorRef(disabled ? look.mutedText : focused ? look.focus : look.buttonBorder));
+  SetDCPenColor(dc, colorRef(disabled         ? look.mutedText
+                             : focused || lit ? look.focus
+                                              : look.buttonBorder));
   RoundRect(dc, r.left, r.top, r.right, r.bottom, 5, 5);
   const int length = GetWindowTextLengthW(control.hwnd);
   std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');

@@ -418,8 +418,10 @@ LRESULT Win32WindowModel::Impl::controlMessage(LiveWindow& window, LiveControl& 
     fire(d.events, Event::LeftButtonReleased);
     return result;
   }
-  if (d.kind == Kind::HyperlinkLabel && (msg == WM_MOUSEMOVE || msg == WM_MOUSELEAVE)) {
-    // Link colours: red while the pointer is over the link.
+  if ((d.kind == Kind::HyperlinkLabel || d.kind == Kind::PushButton) &&
+      (msg == WM_MOUSEMOVE || msg == WM_MOUSELEAVE)) {
+    // Link colours: red while the pointer is over the link; a push button in
+    // a skin lights up.
     const bool over = msg == WM_MOUSEMOVE;
     if (over != control.hover) {
       control.hover = over;

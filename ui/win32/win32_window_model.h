@@ -38,12 +38,15 @@ struct Look {
   Rgb mutedText = 0;  // disabled controls
   Rgb caption = 0;    // group box titles, tabs not selected
   Rgb field = 0;      // edit, list and combo boxes
-  // A push button's face is shaded from top to bottom, flat while pressed.
+  // A push button's face is shaded from top to bottom, flat while pressed;
+  // under the pointer it is shaded from the field colour to the pressed one.
   Rgb buttonTop = 0;
   Rgb buttonBottom = 0;
   Rgb buttonPressed = 0;
   Rgb buttonBorder = 0;
-  Rgb focus = 0;  // a push button's border while it has the focus; the selected tab's edge
+  // A push button's border under the pointer or with the focus; the selected
+  // tab's top edge.
+  Rgb focus = 0;
 };
 
 // Plays a WAV clip without waiting for it; the program passes its sound player.

@@ -321,7 +321,7 @@ class ControlBuilder {
       model_.setPicture(control, ui::Bytes(bytes.begin(), bytes.end()));
     }
     if (d.kind == Kind::PictureBox || d.kind == Kind::HyperlinkLabel || d.kind == Kind::GroupBox ||
-        d.kind == Kind::TabControl)
+        d.kind == Kind::TabControl || d.kind == Kind::PushButton)
       SetWindowSubclass(control.hwnd, controlSubclassProc, control.id,
                         reinterpret_cast<DWORD_PTR>(&window_));
     if (d.kind == Kind::StatusBar) model_.dockStatusBars(window_);
