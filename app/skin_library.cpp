@@ -21,7 +21,8 @@ constexpr std::uintmax_t kLargestLibrary = 1 << 20;
 #ifdef _WIN32
 // Written under a private name, then moved into place: a move without
 // MOVEFILE_REPLACE_EXISTING never replaces a file that another instance put
-// there in the meantime.
+// there in the meantime. The file is hidden before the move, so it never
+// shows in the directory: a leading dot hides nothing on Windows.
 void write_new_file(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
   wchar_t temporary[MAX_PATH];
   if (!GetTempFileNameW(target.parent_path().c_str(), L"qls", 0, temporary)) return;
@@ -38,6 +39,8 @@ void write_new_file(const std::filesystem::path& target, std::span<const std::ui
     written = FlushFileBuffers(file) && written;
     written = CloseHandle(file) && written;
   }
+  // A file system without the attribute still gets the library.
+  if (written) SetFileAttributesW(temporary, FILE_ATTRIBUTE_HIDDEN);
   if (!written || !MoveFileExW(temporary, target.c_str(), MOVEFILE_WRITE_THROUGH))
     DeleteFileW(temporary);
 }

@@ -28,6 +28,10 @@ start_test_session
 export WINEPREFIX=$TEST_SCRATCH/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 log "making the Wine prefix"
 wine wineboot --init >/dev/null 2>&1 || die "wineboot failed"
+# Wine hides every file whose name starts with a dot; Windows hides only what
+# carries the attribute, and the tests look for the attribute.
+wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1 ||
+  die "cannot set ShowDotFiles"
 log "running the Windows tests under Wine"
 status=0
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@" || status=$?

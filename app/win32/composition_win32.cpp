@@ -1,19 +1,12 @@
 #include "app/composition.h"
 
+#include "app/win32/native_look_win32.h"
 #include "audio/sound_player.h"
 #include "binding/make_window_system.h"
 #include "ui/win32/web_browser_host.h"
 #include "web/win32/shell_browser.h"
 
 namespace qinglan::app {
-namespace {
-
-// The skin's look is a style sheet of the Linux widgets; the native controls
-// keep the system's look. The library file is still provided and read, as
-// everywhere.
-void keep_native_look(const SkinLook&) {}
-
-}  // namespace
 
 Program::Program(const Environment& environment) {
   auto sound = std::make_shared<audio::SoundPlayer>();
@@ -23,8 +16,9 @@ Program::Program(const Environment& environment) {
       ui::win32::web_browser_factory());
   parts_ = std::make_unique<ProgramHandlers>(
       *model_, texts_, environment.textServer, environment.skinDirectory, environment.optionsFile,
-      PlatformPieces{keep_native_look, binding::make_window_system(),
-                     std::make_unique<web::ShellBrowser>()});
+      PlatformPieces{
+          [model = model_.get()](const SkinLook& look) { model->setLook(native_look(look)); },
+          binding::make_window_system(), std::make_unique<web::ShellBrowser>()});
   parts_->bind(handlers_);
 }
 

@@ -1,5 +1,6 @@
 // The skin library file on Windows: written once under its own name when it
-// is missing, never over a file already there, with nothing left beside it.
+// is missing, hidden, never over a file already there (whose attributes stay
+// as they are), with nothing left beside it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -45,10 +46,16 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-TEST_F(SkinLibraryWin32, AMissingLibraryIsWrittenWholeAndAlone) {
+DWORD attributes(const fs::path& path) {
+  return GetFileAttributesW(path.c_str());
+}
+
+TEST_F(SkinLibraryWin32, AMissingLibraryIsWrittenWholeHiddenAndAlone) {
   ensure_skin_library(dir, bytes_of(kBytes));
   EXPECT_EQ(read_file(library()), kBytes);
   EXPECT_EQ(files(), 1u);
+  ASSERT_NE(attributes(library()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes(library()) & FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(load_skin_library(dir), std::string("QLabel { color: @accent@; }"));
 }
 
@@ -56,9 +63,13 @@ TEST_F(SkinLibraryWin32, AFileAlreadyThereIsNeverReplaced) {
   for (const std::string& present : {std::string("someone else's"), std::string()}) {
     SCOPED_TRACE(present);
     std::ofstream(library(), std::ios::binary) << present;
+    SetFileAttributesW(library().c_str(), FILE_ATTRIBUTE_READONLY);
+    const DWORD before = attributes(library());
     ensure_skin_library(dir, bytes_of(kBytes));
     EXPECT_EQ(read_file(library()), present);
+    EXPECT_EQ(attributes(library()), before);
     EXPECT_EQ(files(), 1u);
+    SetFileAttributesW(library().c_str(), FILE_ATTRIBUTE_NORMAL);
     fs::remove(library());
   }
 }

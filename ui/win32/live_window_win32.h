@@ -38,7 +38,7 @@ struct LiveControl {
   HICON image = nullptr;     // picture boxes: the picture drawn, owned
   int intervalMs = 0;        // timers
   int sliderPosition = 0;    // sliders: the last position reported
-  bool hover = false;        // hyperlink labels: the pointer is over it
+  bool hover = false;        // hyperlink labels, push buttons: the pointer is over it
   std::unique_ptr<BrowserControl> browser;
 };
 

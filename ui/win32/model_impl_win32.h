@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,6 +73,27 @@ class Win32WindowModel::Impl {
   SIZE clientSizeFor(const WindowDesc& desc, int outerWidth, int outerHeight) const;
   void setClientSize(LiveWindow& window, SIZE client);
 
+  // The look (look_win32.cpp). Without one the system's colours stay.
+  struct Ground {
+    Rgb colour;
+    HBRUSH brush;
+  };
+  void setLook(const Look& look);
+  // What the look changes on a window's controls beyond their colour
+  // messages: push buttons drawn by the window, status bar grounds.
+  void showLook(LiveWindow& window);
+  // The colour a control's own area is filled with: its description's, a
+  // field's, or that of the page, group box or window it lies on.
+  Ground ground(LiveWindow& window, const ControlDesc& desc);
+  // What the control lies on: a container's colour, a tab page, the window.
+  Ground groundBeneath(LiveWindow& window, const ControlDesc& desc);
+  // A WM_CTLCOLOR* answer under the look.
+  LRESULT lookColours(LiveWindow& window, LiveControl& control, HDC dc);
+  void drawButton(LiveWindow& window, LiveControl& control, const DRAWITEMSTRUCT& item);
+  void drawTab(LiveWindow& window, LiveControl& tab, const DRAWITEMSTRUCT& item);
+  // Fills a tab control's page area after the control has drawn itself.
+  void fillPage(LiveControl& tab);
+
   // Window procedure work (win32_window_model.cpp).
   LRESULT windowMessage(LiveWindow& window, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT controlMessage(LiveWindow& window, LiveControl& control, HWND hwnd, UINT msg, WPARAM wp,
@@ -93,7 +115,9 @@ class Win32WindowModel::Impl {
   // Windows being destroyed: gone from windows_, kept until WM_NCDESTROY.
   std::vector<std::unique_ptr<LiveWindow>> closing_;
   std::map<std::tuple<std::wstring, int, int, bool, bool, bool, bool>, HFONT> fonts_;
-  std::map<Rgb, HBRUSH> brushes_;
+  std::map<Rgb, HBRUSH> brushes_;  // the descriptions' colours
+  std::optional<Look> look_;
+  std::map<Rgb, HBRUSH> lookBrushes_;  // the look's grounds, replaced with it
 };
 
 }  // namespace qinglan::ui::win32

@@ -48,6 +48,16 @@ LRESULT CALLBACK canvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_GETFONT:
       return GetWindowLongPtrW(hwnd, GWLP_USERDATA);
+    case WM_ERASEBKGND: {
+      // Its ground is what its window answers for it, as for any control.
+      const auto ground = reinterpret_cast<HBRUSH>(SendMessageW(
+          GetAncestor(hwnd, GA_ROOT), WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(hwnd)));
+      if (!ground) return DefWindowProcW(hwnd, msg, wp, lp);
+      RECT area{};
+      GetClientRect(hwnd, &area);
+      FillRect(reinterpret_cast<HDC>(wp), &area, ground);
+      return 1;
+    }
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_DRAWITEM:
@@ -155,6 +165,7 @@ Win32WindowModel::Impl::~Impl() {
   if (callWindow_) DestroyWindow(callWindow_);
   for (auto& [key, font] : fonts_) DeleteObject(font);
   for (auto& [colour, brush] : brushes_) DeleteObject(brush);
+  for (auto& [colour, brush] : lookBrushes_) DeleteObject(brush);
 }
 
 void Win32WindowModel::Impl::onUiThread(const std::function<void()>& fn) {
@@ -276,16 +287,22 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX: {
-      LiveControl* control = window.findByHwnd(reinterpret_cast<HWND>(lp));
+      const auto child = reinterpret_cast<HWND>(lp);
+      LiveControl* control = window.findByHwnd(child);
+      // A combo box's edit box and drop-down list ask for the combo box.
+      if (!control && child) control = window.findByHwnd(GetParent(child));
       if (!control) break;
       const ControlDesc& d = *control->desc;
       const bool link = d.kind == Kind::HyperlinkLabel;
-      if (!d.textColor && !d.backColor && !link) break;
+      if (!d.textColor && !d.backColor && !link && !look_) break;
       auto dc = reinterpret_cast<HDC>(wp);
+      LRESULT answer = 0;
+      if (look_) answer = lookColours(window, *control, dc);
       if (d.textColor)
         SetTextColor(dc, colorRef(*d.textColor));
       else if (link)
         SetTextColor(dc, control->hover ? kLinkHoverColour : kLinkColour);
+      if (answer) return answer;
       if (d.backColor) {
         SetBkColor(dc, colorRef(*d.backColor));
         return reinterpret_cast<LRESULT>(brush(*d.backColor));
@@ -294,6 +311,13 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
           msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE;
       SetBkColor(dc, GetSysColor(system));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(system));
+    }
+    case WM_ERASEBKGND: {
+      if (!look_) break;
+      RECT area{};
+      GetClientRect(hwnd, &area);
+      FillRect(reinterpret_cast<HDC>(wp), &area, lookBrushes_.at(look_->window));
+      return 1;
     }
     case WM_SETCURSOR: {
       LiveControl* control = window.findByHwnd(reinterpret_cast<HWND>(wp));
@@ -308,7 +332,15 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
       LiveControl* control = window.findByHwnd(item->hwndItem);
       if (!control) break;
-      FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+      if (item->CtlType == ODT_BUTTON && control->desc->kind == Kind::PushButton) {
+        if (look_) drawButton(window, *control, *item);
+        return TRUE;
+      }
+      if (item->CtlType == ODT_TAB && control->desc->kind == Kind::TabControl) {
+        if (look_) drawTab(window, *control, *item);
+        return TRUE;
+      }
+      FillRect(item->hDC, &item->rcItem, ground(window, *control->desc).brush);
       if (control->image) DrawIconEx(item->hDC, 0, 0, control->image, 0, 0, 0, nullptr, DI_NORMAL);
       return TRUE;
     }
@@ -373,7 +405,7 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-LRESULT Win32WindowModel::Impl::controlMessage(LiveWindow&, LiveControl& control, HWND hwnd,
+LRESULT Win32WindowModel::Impl::controlMessage(LiveWindow& window, LiveControl& control, HWND hwnd,
                                                UINT msg, WPARAM wp, LPARAM lp) {
   const ControlDesc& d = *control.desc;
   if (msg == WM_LBUTTONDOWN) {
@@ -386,8 +418,10 @@ LRESULT Win32WindowModel::Impl::controlMessage(LiveWindow&, LiveControl& control
     fire(d.events, Event::LeftButtonReleased);
     return result;
   }
-  if (d.kind == Kind::HyperlinkLabel && (msg == WM_MOUSEMOVE || msg == WM_MOUSELEAVE)) {
-    // Link colours: red while the pointer is over the link.
+  if ((d.kind == Kind::HyperlinkLabel || d.kind == Kind::PushButton) &&
+      (msg == WM_MOUSEMOVE || msg == WM_MOUSELEAVE)) {
+    // Link colours: red while the pointer is over the link; a push button in
+    // a skin lights up.
     const bool over = msg == WM_MOUSEMOVE;
     if (over != control.hover) {
       control.hover = over;
@@ -405,8 +439,13 @@ LRESULT Win32WindowModel::Impl::controlMessage(LiveWindow&, LiveControl& control
     RECT area{};
     GetClientRect(hwnd, &area);
     HDC dc = GetDC(hwnd);
-    FillRect(dc, &area, d.backColor ? brush(*d.backColor) : GetSysColorBrush(COLOR_BTNFACE));
+    FillRect(dc, &area, ground(window, d).brush);
     ReleaseDC(hwnd, dc);
+  }
+  if (msg == WM_PAINT && d.kind == Kind::TabControl) {
+    const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+    fillPage(control);
+    return result;
   }
   if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, controlSubclassProc, control.id);
   return DefSubclassProc(hwnd, msg, wp, lp);
@@ -424,6 +463,10 @@ Win32WindowModel::~Win32WindowModel() = default;
 
 void Win32WindowModel::setSeams(Seams seams) {
   impl_->seams_ = std::move(seams);
+}
+
+void Win32WindowModel::setLook(const Look& look) {
+  impl_->onUiThread([&] { impl_->setLook(look); });
 }
 
 HWND Win32WindowModel::window(std::string_view window) const {

@@ -27,6 +27,28 @@ struct Seams {
   std::function<void()> endProgram;
 };
 
+// The colours of a skin, drawn on the native controls: grounds through the
+// window's erase and the controls' colour messages, push buttons and tabs by
+// the window itself. A colour that a control's description names stays in
+// force over the look.
+struct Look {
+  Rgb window = 0;     // the windows' ground and whatever lies on it
+  Rgb page = 0;       // a tab control's pages and what lies on them, status bars
+  Rgb text = 0;       // captions and contents
+  Rgb mutedText = 0;  // disabled controls
+  Rgb caption = 0;    // group box titles, tabs not selected
+  Rgb field = 0;      // edit, list and combo boxes
+  // A push button's face is shaded from top to bottom, flat while pressed;
+  // under the pointer it is shaded from the field colour to the pressed one.
+  Rgb buttonTop = 0;
+  Rgb buttonBottom = 0;
+  Rgb buttonPressed = 0;
+  Rgb buttonBorder = 0;
+  // A push button's border under the pointer or with the focus; the selected
+  // tab's top edge.
+  Rgb focus = 0;
+};
+
 // Plays a WAV clip without waiting for it; the program passes its sound player.
 using SoundOutput = std::function<void(std::span<const std::uint8_t> clip)>;
 
@@ -43,6 +65,10 @@ class Win32WindowModel : public ui::WindowModel {
   Win32WindowModel& operator=(const Win32WindowModel&) = delete;
 
   void setSeams(Seams seams);
+
+  // Draws every window, open or opened later, with `look` in place of the
+  // system's colours. Another look replaces it.
+  void setLook(const Look& look);
 
   // For tests and the program: the live windows, nullptr when not open.
   HWND window(std::string_view window) const;

@@ -320,7 +320,8 @@ class ControlBuilder {
       const auto bytes = model_.assets_(d.picture);
       model_.setPicture(control, ui::Bytes(bytes.begin(), bytes.end()));
     }
-    if (d.kind == Kind::PictureBox || d.kind == Kind::HyperlinkLabel || d.kind == Kind::GroupBox)
+    if (d.kind == Kind::PictureBox || d.kind == Kind::HyperlinkLabel || d.kind == Kind::GroupBox ||
+        d.kind == Kind::TabControl || d.kind == Kind::PushButton)
       SetWindowSubclass(control.hwnd, controlSubclassProc, control.id,
                         reinterpret_cast<DWORD_PTR>(&window_));
     if (d.kind == Kind::StatusBar) model_.dockStatusBars(window_);
@@ -389,6 +390,7 @@ std::unique_ptr<LiveWindow> Win32WindowModel::Impl::buildWindow(const WindowDesc
       SetWindowPos(c->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   dockStatusBars(*window);
+  showLook(*window);
   return window;
 }
 
