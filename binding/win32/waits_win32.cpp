@@ -50,8 +50,14 @@ class WaitableTimer {
 };
 
 // Sleeps in the system until the deadline; with `dispatch`, every message
-// that arrives meanwhile is handled at once. The clock has the last word: a
-// timer that fires early is set again for what is left.
+// that arrives meanwhile is handled at once. Without it nothing is handled,
+// yet the thread still wakes for arriving messages and only marks them seen:
+// where the system does its own window work while a thread waits for messages
+// (Wine takes the window manager's focus hand-overs there), that work is done
+// as it comes, not at the next pumping wait, where a hand-over that is stale
+// by then would pull the foreground back to this program just when keys are
+// sent to another window. The clock has the last word: a timer that fires
+// early is set again for what is left.
 void wait_until(Clock::time_point deadline, bool dispatch) {
   WaitableTimer timer;
   while (Clock::now() < deadline) {
@@ -63,12 +69,14 @@ void wait_until(Clock::time_point deadline, bool dispatch) {
     }
     HANDLE handle = timer.handle();
     for (;;) {
-      DWORD woke = dispatch ? MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT,
-                                                          MWMO_INPUTAVAILABLE)
-                            : WaitForSingleObject(handle, INFINITE);
+      DWORD woke = MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT,
+                                               dispatch ? MWMO_INPUTAVAILABLE : 0);
       if (woke == WAIT_OBJECT_0) break;
-      if (dispatch && woke == WAIT_OBJECT_0 + 1) {
-        dispatch = win32::dispatch_pending_messages();
+      if (woke == WAIT_OBJECT_0 + 1) {
+        if (dispatch)
+          dispatch = win32::dispatch_pending_messages();
+        else
+          GetQueueStatus(QS_ALLINPUT);  // seen: no wake again for the same ones
         continue;
       }
       // A failed wait must neither spin nor block for ever.

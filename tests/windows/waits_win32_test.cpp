@@ -111,6 +111,26 @@ TEST(Win32Waits, PumpingWaitsSleepBetweenMessagesInsteadOfSpinning) {
   }
 }
 
+// The plain sleep wakes when messages arrive (the window system may have its
+// own work to do then) but handles none of them, neither posted nor sent from
+// another thread, and does not spin on the ones it leaves waiting.
+TEST(Win32Waits, APlainSleepLeavesArrivingMessagesWaitingWithoutSpinning) {
+  Receiver receiver;
+  PostMessageW(receiver.window(), WM_APP, 0, 0);
+  SetTimer(receiver.window(), 1, 10, nullptr);
+  std::thread sender([&] {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(receiver.window(), WM_APP, 0, 0, SMTO_NORMAL, 5000, &answer);
+  });
+  double cpuBefore = cpu_ms();
+  double took = elapsed_ms([] { plain_sleep(300); });
+  EXPECT_LT(cpu_ms() - cpuBefore, took / 2);
+  EXPECT_TRUE(receiver.arrivals.empty());
+  for (int i = 0; i < 100 && receiver.arrivals.size() < 3; ++i) precise_wait(10);
+  EXPECT_EQ(receiver.arrivals.size(), 3u) << "posted, timer and sent, after the sleep";
+  sender.join();
+}
+
 // A quit request during a nested wait belongs to the program's own message
 // loop: the wait neither swallows it nor ends early or spins on it.
 TEST(Win32Waits, AQuitMessageOutlivesTheWait) {
