@@ -1,0 +1,357 @@
+// Start-up of qinglan.exe under Wine against a bare Win32 window holding one
+// web-browser control hosted the same way (wine_bare_window.exe, built by the
+// Windows build), both started by `wine` in one Wine prefix on one X server:
+// the time from the start of `wine` until the first window is viewable, the
+// peak resident memory of the program's process, then, idle, its
+// proportional set size, what the whole Wine session grew by (wineserver,
+// the desktop process Wine starts for the first window, every other Wine
+// process of the prefix) and the processor time of each.
+//
+// The session is kept warm between starts: this process starts a persistent
+// wineserver and the prefix's services (wineboot) and adopts every process
+// they spawn (it is their subreaper), so that each start finds the same
+// session and everything the start adds is in its process tree. A third
+// subject, the bare window told to go nowhere, shows what the navigation
+// itself costs. The starts of a round take turns, the order reversed each
+// round; figures are medians of the rounds, ratios taken within each round.
+//
+// Run by scripts/bench-windows.sh with DISPLAY, WINEPREFIX and the demo
+// server set up: wine_startup_bench --program EXE --bare EXE --address URL
+//                                    [--repetitions N]
+#include <X11/Xlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/common/process_stats.h"
+#include "bench/startup/child_process.h"
+#include "bench/startup/window_watch.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The program's goals, the same as on Linux: against the bare window.
+constexpr double kTimeGoal = 1.25;
+constexpr double kMemoryGoal = 1.15;
+constexpr double kPssGoal = 1.15;
+constexpr double kIdleCpuGoal = 1.0;  // percent of one core above the bare window
+// The page and the texts load after the window shows; the peak is read this
+// long after, the same for both.
+constexpr auto kSettle = 3s;
+// Idle is measured over this span after the settling.
+constexpr auto kIdle = 4s;
+constexpr auto kWindowTimeout = 60s;
+// After a start ends, Wine's desktop process leaves too; the next start waits
+// for that (up to this long) so that every start finds the same session.
+constexpr auto kSessionSettleTimeout = 15s;
+
+double mib(long kib) {
+  return static_cast<double>(kib) / 1024.0;
+}
+
+// Collects every adopted process that has ended, so none lingers as a zombie.
+void reap_adopted() {
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+}
+
+// Runs a command to its end (its output discarded); true when it exited 0.
+bool run_to_end(const std::vector<std::string>& argv) {
+  const auto pid = bench::start_process(argv);
+  if (!pid) return false;
+  int status = 0;
+  if (waitpid(*pid, &status, 0) != *pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string command_name(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+// The Wine session: every process this one adopted or started, itself left out.
+std::vector<pid_t> session() {
+  std::vector<pid_t> tree = bench::process_tree(getpid());
+  tree.erase(std::remove(tree.begin(), tree.end(), getpid()), tree.end());
+  return tree;
+}
+
+std::optional<pid_t> wineserver() {
+  for (const pid_t pid : session())
+    if (command_name(pid).starts_with("wineserver")) return pid;
+  return std::nullopt;
+}
+
+long session_pss_kib() {
+  long kib = 0;
+  for (const pid_t pid : session()) kib += bench::pss_kib(pid).value_or(0);
+  return kib;
+}
+
+// The session is back where it was once every process that came up during a
+// start has left again (Wine's desktop process leaves a moment after the last
+// program). Empty when it is; else the names of those still there.
+std::string wait_for_session(const std::set<pid_t>& before) {
+  const auto until = Clock::now() + kSessionSettleTimeout;
+  std::string staying;
+  while (Clock::now() < until) {
+    reap_adopted();
+    staying.clear();
+    for (const pid_t pid : session())
+      if (!before.count(pid)) staying += " " + command_name(pid);
+    if (staying.empty()) return {};
+    std::this_thread::sleep_for(20ms);
+  }
+  return staying;
+}
+
+struct Sample {
+  double ms = 0;
+  double peak_rss_mib = 0;  // the program's process
+  double pss_mib = 0;       // the program's process, idle
+  double session_mib = 0;   // what the whole session's PSS grew by, idle
+  double server_mib = 0;    // what wineserver's PSS grew by, idle
+  double cpu = 0;           // percent of one core, idle: the program's process
+  double session_cpu = 0;   // the whole session, the program included
+  double server_cpu = 0;    // wineserver
+  double x_cpu = 0;         // the X server
+};
+
+struct Subject {
+  const char* name;
+  std::vector<std::string> argv;
+  std::vector<Sample> samples;
+};
+
+class Bench {
+ public:
+  Bench(bench::WindowWatch& watch, std::optional<pid_t> x_server)
+      : watch_(watch), x_server_(x_server) {}
+
+  bool run(Subject& subject) {
+    const auto list = session();
+    const std::set<pid_t> before(list.begin(), list.end());
+    const auto sample = measure(subject.argv);
+    if (const auto staying = wait_for_session(before); !staying.empty())
+      std::fprintf(stderr, "wine_startup: still running after %s:%s\n", subject.name,
+                   staying.c_str());
+    if (!sample) {
+      std::fprintf(stderr, "wine_startup: %s showed no window\n", subject.name);
+      return false;
+    }
+    subject.samples.push_back(*sample);
+    return true;
+  }
+
+ private:
+  double cpu_of(pid_t pid) const { return pid > 0 ? bench::cpu_seconds(pid) : 0; }
+
+  std::optional<Sample> measure(const std::vector<std::string>& argv) {
+    const long session_before = session_pss_kib();
+    const auto server = wineserver();
+    const long server_before = server ? bench::pss_kib(*server).value_or(0) : 0;
+    const auto started = Clock::now();
+    const auto pid = bench::start_process(argv);
+    if (!pid) return std::nullopt;
+    std::optional<Sample> sample;
+    while (Clock::now() - started < kWindowTimeout && bench::still_running(*pid)) {
+      if (!watch_.has_viewable_window(*pid)) {
+        std::this_thread::sleep_for(1ms);
+        continue;
+      }
+      Sample s;
+      s.ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+      std::this_thread::sleep_for(kSettle);
+      const auto peak = bench::peak_rss_kib(*pid);
+      const bench::TreeTimes cpu_before = bench::tree_cpu_seconds(getpid());
+      const double x_before = cpu_of(x_server_.value_or(0));
+      const auto idle_start = Clock::now();
+      std::this_thread::sleep_for(kIdle);
+      const bench::TreeTimes cpu_after = bench::tree_cpu_seconds(getpid());
+      const double span = std::chrono::duration<double>(Clock::now() - idle_start).count();
+      const auto percent_of = [&](pid_t p) {
+        const auto at = [p](const bench::TreeTimes& t) {
+          const auto it = t.find(p);
+          return it == t.end() ? 0.0 : it->second;
+        };
+        return (at(cpu_after) - at(cpu_before)) * 100 / span;
+      };
+      s.cpu = percent_of(*pid);
+      // This process itself is in the tree: leave its own time out.
+      const auto without_self = [](bench::TreeTimes t) {
+        t.erase(getpid());
+        return t;
+      };
+      s.session_cpu =
+          bench::cpu_seconds_between(without_self(cpu_before), without_self(cpu_after)) * 100 /
+          span;
+      if (server) s.server_cpu = percent_of(*server);
+      s.x_cpu = (cpu_of(x_server_.value_or(0)) - x_before) * 100 / span;
+      s.pss_mib = mib(bench::pss_kib(*pid).value_or(0));
+      s.session_mib = mib(session_pss_kib() - session_before);
+      s.server_mib = server ? mib(bench::pss_kib(*server).value_or(0) - server_before) : 0;
+      if (peak) {
+        s.peak_rss_mib = mib(*peak);
+        sample = s;
+      }
+      break;
+    }
+    bench::end_process_group(*pid);
+    return sample;
+  }
+
+  bench::WindowWatch& watch_;
+  std::optional<pid_t> x_server_;
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const auto n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+template <typename Field>
+std::vector<double> values(const Subject& s, Field field) {
+  std::vector<double> v;
+  for (const auto& sample : s.samples) v.push_back(sample.*field);
+  return v;
+}
+
+// "median [lowest, highest]" of one figure over the rounds.
+std::string spread(const std::vector<double>& v, const char* format) {
+  char text[96];
+  const std::string f = std::string(format) + " [" + format + ", " + format + "]";
+  std::snprintf(text, sizeof text, f.c_str(), median(v), *std::min_element(v.begin(), v.end()),
+                *std::max_element(v.begin(), v.end()));
+  return text;
+}
+
+// One figure: each side's median, the ratio (or the difference) within each
+// round, its median and range, and the goal when it has one.
+void print(const char* what, const char* unit, const Subject& program, const Subject& bare,
+           double Sample::*field, bool ratio, double goal) {
+  std::vector<double> paired;
+  for (std::size_t i = 0; i < program.samples.size(); ++i) {
+    const double p = program.samples[i].*field, b = bare.samples[i].*field;
+    paired.push_back(ratio ? (b != 0 ? p / b : 0) : p - b);
+  }
+  std::printf("  %-44s %s %8.2f %s, %s %8.2f %s, %s %s", what, program.name,
+              median(values(program, field)), unit, bare.name, median(values(bare, field)), unit,
+              ratio ? "ratio" : "difference", spread(paired, ratio ? "%.3f" : "%+.2f").c_str());
+  if (goal > 0) {
+    const double m = median(paired);
+    std::printf(", goal <= %s%.2f: %s", ratio ? "" : "+", goal, m <= goal ? "met" : "NOT met");
+  }
+  std::printf("\n");
+}
+
+void usage(const char* self) {
+  std::fprintf(stderr, "usage: %s --program EXE --bare EXE --address URL [--repetitions N]\n",
+               self);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::map<std::string, std::string> options{{"--repetitions", "5"}};
+  for (int i = 1; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
+  const int repetitions = std::atoi(options["--repetitions"].c_str());
+  if (argc % 2 == 0 || options.size() != 4 || options["--program"].empty() ||
+      options["--bare"].empty() || options["--address"].empty() || repetitions < 1) {
+    usage(argv[0]);
+    return 2;
+  }
+  bench::WindowWatch watch;
+  Display* display = XOpenDisplay(nullptr);
+  if (!watch.connected() || !display) {
+    std::fprintf(stderr, "wine_startup: no X display (set DISPLAY)\n");
+    return 1;
+  }
+  const auto x_server = bench::peer_pid(ConnectionNumber(display));
+  if (!std::getenv("WINEPREFIX")) {
+    std::fprintf(stderr, "wine_startup: set WINEPREFIX to the prefix to run in\n");
+    return 1;
+  }
+
+  // Every process Wine spawns detaches from its parent; as their subreaper
+  // this process gets them all, the wineserver's daemon included.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  const std::string load_before = bench::load_average();
+  if (!run_to_end({"/bin/sh", "-c", "exec wineserver -p"}) ||
+      !run_to_end({"/bin/sh", "-c", "exec wine wineboot"})) {
+    std::fprintf(stderr, "wine_startup: the Wine session did not start\n");
+    run_to_end({"/bin/sh", "-c", "exec wineserver -k"});
+    return 1;
+  }
+  Bench bench(watch, x_server);
+
+  const std::string wine = "wine";
+  Subject bare{
+      "bare",
+      {"/bin/sh", "-c", "exec \"$0\" \"$@\"", wine, options["--bare"], options["--address"]},
+      {}};
+  Subject program{
+      "qinglan", {"/bin/sh", "-c", "exec \"$0\" \"$@\"", wine, options["--program"]}, {}};
+  Subject nowhere{
+      "bare, no navigation", {"/bin/sh", "-c", "exec \"$0\" \"$@\"", wine, options["--bare"]}, {}};
+  const std::vector<Subject*> round{&bare, &program, &nowhere};
+
+  int status = 0;
+  // One unmeasured start each: the prefix's first use of each program and of
+  // the browser control, and the disk cache.
+  for (Subject* s : round) bench.run(*s);
+  for (Subject* s : round) s->samples.clear();
+  for (int i = 0; i < repetitions && status == 0; ++i) {
+    std::vector<Subject*> order = round;
+    if (i % 2) std::reverse(order.begin(), order.end());
+    for (Subject* s : order)
+      if (!bench.run(*s)) status = 1;
+  }
+  run_to_end({"/bin/sh", "-c", "exec wineserver -k"});
+  reap_adopted();
+  XCloseDisplay(display);
+  if (status != 0) return status;
+
+  std::printf(
+      "wine_startup: qinglan.exe under Wine against a bare window with one browser control on "
+      "%s; median of %d rounds [range], ratio or difference within each round; load %s before, "
+      "%s after\n",
+      options["--address"].c_str(), repetitions, load_before.c_str(),
+      bench::load_average().c_str());
+  print("time until the first window shows:", "ms", program, bare, &Sample::ms, true, kTimeGoal);
+  print("peak RSS of the program's process:", "MiB", program, bare, &Sample::peak_rss_mib, true,
+        kMemoryGoal);
+  print("PSS of the program's process, idle:", "MiB", program, bare, &Sample::pss_mib, true,
+        kPssGoal);
+  print("PSS the Wine session grew by, idle:", "MiB", program, bare, &Sample::session_mib, true,
+        kPssGoal);
+  print("  of which wineserver:", "MiB", program, bare, &Sample::server_mib, false, 0);
+  print("processor, idle, the program's process:", "%", program, bare, &Sample::cpu, false,
+        kIdleCpuGoal);
+  print("processor, idle, the whole Wine session:", "%", program, bare, &Sample::session_cpu, false,
+        0);
+  print("  of which wineserver:", "%", program, bare, &Sample::server_cpu, false, 0);
+  print("processor, idle, the X server:", "%", program, bare, &Sample::x_cpu, false, 0);
+  std::printf("  what the navigation costs the bare window (bare against bare, no navigation):\n");
+  print("time until the first window shows:", "ms", bare, nowhere, &Sample::ms, true, 0);
+  print("peak RSS of the program's process:", "MiB", bare, nowhere, &Sample::peak_rss_mib, true, 0);
+  print("PSS the Wine session grew by, idle:", "MiB", bare, nowhere, &Sample::session_mib, true, 0);
+  return 0;
+}
