@@ -37,8 +37,15 @@ start_headless_x
 export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 log "making the Wine prefix"
 wine wineboot --init >/dev/null 2>&1 || die "wineboot failed"
-wineserver --kill 2>/dev/null || true
+wineserver --wait
+# Both run stripped, as a user gets them: Wine reads a MinGW program's image
+# into memory whole, and the build's debugging sections would count as the
+# program's resident memory (about 18 MiB for qinglan.exe).
+mkdir -p "$scratch/programs"
+x86_64-w64-mingw32-strip -o "$scratch/programs/qinglan.exe" "$WINDOWS_BUILD/app/qinglan.exe"
+x86_64-w64-mingw32-strip -o "$scratch/programs/bare_window.exe" \
+  "$WINDOWS_BUILD/bench/wine_startup/wine_bare_window.exe"
 design=$(printf '%s\n' "${DEMO_SETTINGS[@]}" | sed -n 's/^-DMAIN_BROWSER_DESIGN_ADDRESS=//p')
 "$DEMO_BUILD/bench/wine_startup/helpers/wine_startup_bench" \
-  --program "$WINDOWS_BUILD/app/qinglan.exe" \
-  --bare "$WINDOWS_BUILD/bench/wine_startup/wine_bare_window.exe" --address "$design" "$@"
+  --program "$scratch/programs/qinglan.exe" --bare "$scratch/programs/bare_window.exe" \
+  --address "$design" "$@"

@@ -262,6 +262,14 @@ void print(const char* what, const char* unit, const Subject& program, const Sub
   std::printf("\n");
 }
 
+// The command that runs a Windows program under `wine` found on the PATH;
+// the process keeps its pid from the shell down to the program itself.
+std::vector<std::string> under_wine(std::vector<std::string> program_and_arguments) {
+  std::vector<std::string> argv{"/bin/sh", "-c", "exec wine \"$@\"", "sh"};
+  argv.insert(argv.end(), program_and_arguments.begin(), program_and_arguments.end());
+  return argv;
+}
+
 void usage(const char* self) {
   std::fprintf(stderr, "usage: %s --program EXE --bare EXE --address URL [--repetitions N]\n",
                self);
@@ -302,15 +310,9 @@ int main(int argc, char** argv) {
   }
   Bench bench(watch, x_server);
 
-  const std::string wine = "wine";
-  Subject bare{
-      "bare",
-      {"/bin/sh", "-c", "exec \"$0\" \"$@\"", wine, options["--bare"], options["--address"]},
-      {}};
-  Subject program{
-      "qinglan", {"/bin/sh", "-c", "exec \"$0\" \"$@\"", wine, options["--program"]}, {}};
-  Subject nowhere{
-      "bare, no navigation", {"/bin/sh", "-c", "exec \"$0\" \"$@\"", wine, options["--bare"]}, {}};
+  Subject bare{"bare.exe", under_wine({options["--bare"], options["--address"]}), {}};
+  Subject program{"qinglan.exe", under_wine({options["--program"]}), {}};
+  Subject nowhere{"bare.exe, no navigation", under_wine({options["--bare"]}), {}};
   const std::vector<Subject*> round{&bare, &program, &nowhere};
 
   int status = 0;
