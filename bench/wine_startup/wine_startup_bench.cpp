@@ -79,6 +79,21 @@ bool run_to_end(const std::vector<std::string>& argv) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A size from /proc/PID/status (VmRSS, VmHWM, ...) in KiB.
+std::optional<long> status_kib(pid_t pid, const std::string& key) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string word;
+  while (status >> word) {
+    if (word == key + ":") {
+      long kib = 0;
+      if (status >> kib) return kib;
+      return std::nullopt;
+    }
+    status.ignore(1 << 16, '\n');
+  }
+  return std::nullopt;
+}
+
 std::string command_name(pid_t pid) {
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
   std::string name;
@@ -125,6 +140,7 @@ std::string wait_for_session(const std::set<pid_t>& before) {
 struct Sample {
   double ms = 0;
   double peak_rss_mib = 0;  // the program's process
+  double rss_mib = 0;       // the program's process, idle
   double pss_mib = 0;       // the program's process, idle
   double session_mib = 0;   // what the whole session's PSS grew by, idle
   double server_mib = 0;    // what wineserver's PSS grew by, idle
@@ -179,7 +195,7 @@ class Bench {
       Sample s;
       s.ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
       std::this_thread::sleep_for(kSettle);
-      const auto peak = bench::peak_rss_kib(*pid);
+      const auto peak = status_kib(*pid, "VmHWM");
       const bench::TreeTimes cpu_before = bench::tree_cpu_seconds(getpid());
       const double x_before = cpu_of(x_server_.value_or(0));
       const auto idle_start = Clock::now();
@@ -204,6 +220,7 @@ class Bench {
           span;
       if (server) s.server_cpu = percent_of(*server);
       s.x_cpu = (cpu_of(x_server_.value_or(0)) - x_before) * 100 / span;
+      s.rss_mib = mib(status_kib(*pid, "VmRSS").value_or(0));
       s.pss_mib = mib(bench::pss_kib(*pid).value_or(0));
       s.session_mib = mib(session_pss_kib() - session_before);
       s.server_mib = server ? mib(bench::pss_kib(*server).value_or(0) - server_before) : 0;
@@ -340,6 +357,7 @@ int main(int argc, char** argv) {
   print("time until the first window shows:", "ms", program, bare, &Sample::ms, true, kTimeGoal);
   print("peak RSS of the program's process:", "MiB", program, bare, &Sample::peak_rss_mib, true,
         kMemoryGoal);
+  print("RSS of the program's process, idle:", "MiB", program, bare, &Sample::rss_mib, true, 0);
   print("PSS of the program's process, idle:", "MiB", program, bare, &Sample::pss_mib, true,
         kPssGoal);
   print("PSS the Wine session grew by, idle:", "MiB", program, bare, &Sample::session_mib, true,
