@@ -2,23 +2,26 @@
 // web-browser control hosted the same way (wine_bare_window.exe, built by the
 // Windows build), both started by `wine` in one Wine prefix on one X server:
 // the time from the start of `wine` until the first window is viewable, the
-// peak resident memory of the program's process, then, idle, its
-// proportional set size, what the whole Wine session grew by (wineserver,
-// the desktop process Wine starts for the first window, every other Wine
-// process of the prefix) and the processor time of each.
+// peak resident memory of the program's process, then, idle, its resident
+// and proportional set size, what the whole Wine session's PSS grew by (the
+// program, wineserver and every other Wine process of the prefix, whose
+// shares of the pages they map with the program fall) and the processor time
+// of the program, the session, wineserver and the X server.
 //
-// The session is kept warm between starts: this process starts a persistent
-// wineserver and the prefix's services (wineboot) and adopts every process
-// they spawn (it is their subreaper), so that each start finds the same
-// session and everything the start adds is in its process tree. A third
-// subject, the bare window told to go nowhere, shows what the navigation
-// itself costs. The starts of a round take turns, the order reversed each
-// round; figures are medians of the rounds, ratios taken within each round.
+// The session is kept warm and the same for every start: this process starts
+// a persistent wineserver, the prefix's services (wineboot) and a program
+// that stays for the whole run, so that Wine's desktop process stays too, and
+// adopts every process they spawn (it is their subreaper), so that all a
+// start adds is in its process tree. A third subject, the bare window told to
+// go nowhere, shows what the navigation itself costs. The starts of a round
+// take turns, the order reversed each round; figures are medians of the
+// rounds, ratios (or differences) taken within each round.
 //
 // Run by scripts/bench-windows.sh with DISPLAY, WINEPREFIX and the demo
 // server set up: wine_startup_bench --program EXE --bare EXE --address URL
 //                                    [--repetitions N]
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,6 +97,34 @@ std::optional<long> status_kib(pid_t pid, const std::string& key) {
   return std::nullopt;
 }
 
+// A Windows program that runs for as long as the session: Wine's desktop
+// process (explorer.exe) leaves with the last program and would otherwise be
+// started again, and counted, by every start, where on Windows it is always
+// there. A command interpreter waiting for input on a pipe that never gets
+// any; closing the returned end lets it go.
+std::optional<int> start_keeper() {
+  int ends[2];
+  if (pipe(ends) != 0) return std::nullopt;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return std::nullopt;
+  }
+  if (pid == 0) {
+    setpgid(0, 0);
+    dup2(ends[0], STDIN_FILENO);
+    const int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, STDOUT_FILENO);
+    dup2(null_fd, STDERR_FILENO);
+    close(ends[1]);
+    execl("/bin/sh", "sh", "-c", "exec wine cmd", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[0]);
+  return ends[1];
+}
+
 std::string command_name(pid_t pid) {
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
   std::string name;
@@ -154,6 +185,7 @@ struct Subject {
   const char* name;
   std::vector<std::string> argv;
   std::vector<Sample> samples;
+  std::set<std::string> companions;  // other processes up while it idled
 };
 
 class Bench {
@@ -164,7 +196,7 @@ class Bench {
   bool run(Subject& subject) {
     const auto list = session();
     const std::set<pid_t> before(list.begin(), list.end());
-    const auto sample = measure(subject.argv);
+    const auto sample = measure(subject, before);
     if (const auto staying = wait_for_session(before); !staying.empty())
       std::fprintf(stderr, "wine_startup: still running after %s:%s\n", subject.name,
                    staying.c_str());
@@ -179,12 +211,12 @@ class Bench {
  private:
   double cpu_of(pid_t pid) const { return pid > 0 ? bench::cpu_seconds(pid) : 0; }
 
-  std::optional<Sample> measure(const std::vector<std::string>& argv) {
+  std::optional<Sample> measure(Subject& subject, const std::set<pid_t>& before) {
     const long session_before = session_pss_kib();
     const auto server = wineserver();
     const long server_before = server ? bench::pss_kib(*server).value_or(0) : 0;
     const auto started = Clock::now();
-    const auto pid = bench::start_process(argv);
+    const auto pid = bench::start_process(subject.argv);
     if (!pid) return std::nullopt;
     std::optional<Sample> sample;
     while (Clock::now() - started < kWindowTimeout && bench::still_running(*pid)) {
@@ -223,6 +255,8 @@ class Bench {
       s.rss_mib = mib(status_kib(*pid, "VmRSS").value_or(0));
       s.pss_mib = mib(bench::pss_kib(*pid).value_or(0));
       s.session_mib = mib(session_pss_kib() - session_before);
+      for (const pid_t other : session())
+        if (other != *pid && !before.count(other)) subject.companions.insert(command_name(other));
       s.server_mib = server ? mib(bench::pss_kib(*server).value_or(0) - server_before) : 0;
       if (peak) {
         s.peak_rss_mib = mib(*peak);
@@ -325,24 +359,43 @@ int main(int argc, char** argv) {
     run_to_end({"/bin/sh", "-c", "exec wineserver -k"});
     return 1;
   }
+  const auto keeper = start_keeper();
+  if (!keeper) {
+    std::fprintf(stderr, "wine_startup: cannot start the session's keeper\n");
+    run_to_end({"/bin/sh", "-c", "exec wineserver -k"});
+    return 1;
+  }
+  // Up once it shows in the session (it takes a moment to start).
+  const auto keeper_up = [] {
+    for (const pid_t pid : session())
+      if (command_name(pid) == "cmd.exe") return true;
+    return false;
+  };
+  for (const auto until = Clock::now() + kSessionSettleTimeout;
+       !keeper_up() && Clock::now() < until;)
+    std::this_thread::sleep_for(20ms);
   Bench bench(watch, x_server);
 
-  Subject bare{"bare.exe", under_wine({options["--bare"], options["--address"]}), {}};
-  Subject program{"qinglan.exe", under_wine({options["--program"]}), {}};
-  Subject nowhere{"bare.exe, no navigation", under_wine({options["--bare"]}), {}};
+  Subject bare{"bare.exe", under_wine({options["--bare"], options["--address"]}), {}, {}};
+  Subject program{"qinglan.exe", under_wine({options["--program"]}), {}, {}};
+  Subject nowhere{"bare.exe, no navigation", under_wine({options["--bare"]}), {}, {}};
   const std::vector<Subject*> round{&bare, &program, &nowhere};
 
   int status = 0;
   // One unmeasured start each: the prefix's first use of each program and of
   // the browser control, and the disk cache.
   for (Subject* s : round) bench.run(*s);
-  for (Subject* s : round) s->samples.clear();
+  for (Subject* s : round) {
+    s->samples.clear();
+    s->companions.clear();
+  }
   for (int i = 0; i < repetitions && status == 0; ++i) {
     std::vector<Subject*> order = round;
     if (i % 2) std::reverse(order.begin(), order.end());
     for (Subject* s : order)
       if (!bench.run(*s)) status = 1;
   }
+  close(*keeper);
   run_to_end({"/bin/sh", "-c", "exec wineserver -k"});
   reap_adopted();
   XCloseDisplay(display);
@@ -354,6 +407,11 @@ int main(int argc, char** argv) {
       "%s after\n",
       options["--address"].c_str(), repetitions, load_before.c_str(),
       bench::load_average().c_str());
+  for (const Subject* s : round) {
+    std::string names;
+    for (const auto& name : s->companions) names += " " + name;
+    if (!names.empty()) std::printf("  beside %s, a start brought up:%s\n", s->name, names.c_str());
+  }
   print("time until the first window shows:", "ms", program, bare, &Sample::ms, true, kTimeGoal);
   print("peak RSS of the program's process:", "MiB", program, bare, &Sample::peak_rss_mib, true,
         kMemoryGoal);
