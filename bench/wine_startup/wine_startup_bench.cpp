@@ -2,11 +2,12 @@
 // web-browser control hosted the same way (wine_bare_window.exe, built by the
 // Windows build), both started by `wine` in one Wine prefix on one X server:
 // the time from the start of `wine` until the first window is viewable, the
-// peak resident memory of the program's process, then, idle, its resident
-// and proportional set size, what the whole Wine session's PSS grew by (the
-// program, wineserver and every other Wine process of the prefix, whose
-// shares of the pages they map with the program fall) and the processor time
-// of the program, the session, wineserver and the X server.
+// peak resident memory of the program's process, then, idle, its resident,
+// proportional and private (unique) set size, what the private memory of the
+// whole Wine session grew by (the program, wineserver and every other Wine
+// process of the prefix: memory the start added that its end gives back) and
+// the processor time of the program, the session, wineserver and the X
+// server.
 //
 // The session is kept warm and the same for every start: this process starts
 // a persistent wineserver, the prefix's services (wineboot) and a program
@@ -145,9 +146,28 @@ std::optional<pid_t> wineserver() {
   return std::nullopt;
 }
 
-long session_pss_kib() {
+// Unique set size: the pages only this process maps (private clean and
+// dirty), what its end gives back. Unlike the PSS, it does not move when
+// processes outside the session (other Wine prefixes) map the same files.
+std::optional<long> uss_kib(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string key;
   long kib = 0;
-  for (const pid_t pid : session()) kib += bench::pss_kib(pid).value_or(0);
+  bool found = false;
+  while (rollup >> key) {
+    long value = 0;
+    if ((key == "Private_Clean:" || key == "Private_Dirty:") && rollup >> value) {
+      kib += value;
+      found = true;
+    }
+    rollup.ignore(1 << 16, '\n');
+  }
+  return found ? std::optional<long>(kib) : std::nullopt;
+}
+
+long session_uss_kib() {
+  long kib = 0;
+  for (const pid_t pid : session()) kib += uss_kib(pid).value_or(0);
   return kib;
 }
 
@@ -173,8 +193,9 @@ struct Sample {
   double peak_rss_mib = 0;  // the program's process
   double rss_mib = 0;       // the program's process, idle
   double pss_mib = 0;       // the program's process, idle
-  double session_mib = 0;   // what the whole session's PSS grew by, idle
-  double server_mib = 0;    // what wineserver's PSS grew by, idle
+  double uss_mib = 0;       // the program's process, idle
+  double session_mib = 0;   // what the session's private memory grew by, idle
+  double server_mib = 0;    // what wineserver's private memory grew by, idle
   double cpu = 0;           // percent of one core, idle: the program's process
   double session_cpu = 0;   // the whole session, the program included
   double server_cpu = 0;    // wineserver
@@ -212,9 +233,9 @@ class Bench {
   double cpu_of(pid_t pid) const { return pid > 0 ? bench::cpu_seconds(pid) : 0; }
 
   std::optional<Sample> measure(Subject& subject, const std::set<pid_t>& before) {
-    const long session_before = session_pss_kib();
+    const long session_before = session_uss_kib();
     const auto server = wineserver();
-    const long server_before = server ? bench::pss_kib(*server).value_or(0) : 0;
+    const long server_before = server ? uss_kib(*server).value_or(0) : 0;
     const auto started = Clock::now();
     const auto pid = bench::start_process(subject.argv);
     if (!pid) return std::nullopt;
@@ -254,10 +275,11 @@ class Bench {
       s.x_cpu = (cpu_of(x_server_.value_or(0)) - x_before) * 100 / span;
       s.rss_mib = mib(status_kib(*pid, "VmRSS").value_or(0));
       s.pss_mib = mib(bench::pss_kib(*pid).value_or(0));
-      s.session_mib = mib(session_pss_kib() - session_before);
+      s.uss_mib = mib(uss_kib(*pid).value_or(0));
+      s.session_mib = mib(session_uss_kib() - session_before);
       for (const pid_t other : session())
         if (other != *pid && !before.count(other)) subject.companions.insert(command_name(other));
-      s.server_mib = server ? mib(bench::pss_kib(*server).value_or(0) - server_before) : 0;
+      s.server_mib = server ? mib(uss_kib(*server).value_or(0) - server_before) : 0;
       if (peak) {
         s.peak_rss_mib = mib(*peak);
         sample = s;
@@ -418,8 +440,10 @@ int main(int argc, char** argv) {
   print("RSS of the program's process, idle:", "MiB", program, bare, &Sample::rss_mib, true, 0);
   print("PSS of the program's process, idle:", "MiB", program, bare, &Sample::pss_mib, true,
         kPssGoal);
-  print("PSS the Wine session grew by, idle:", "MiB", program, bare, &Sample::session_mib, true,
-        kPssGoal);
+  print("private memory (USS) of the process, idle:", "MiB", program, bare, &Sample::uss_mib, true,
+        0);
+  print("private memory the Wine session grew by:", "MiB", program, bare, &Sample::session_mib,
+        true, 0);
   print("  of which wineserver:", "MiB", program, bare, &Sample::server_mib, false, 0);
   print("processor, idle, the program's process:", "%", program, bare, &Sample::cpu, false,
         kIdleCpuGoal);
@@ -430,6 +454,7 @@ int main(int argc, char** argv) {
   std::printf("  what the navigation costs the bare window (bare against bare, no navigation):\n");
   print("time until the first window shows:", "ms", bare, nowhere, &Sample::ms, true, 0);
   print("peak RSS of the program's process:", "MiB", bare, nowhere, &Sample::peak_rss_mib, true, 0);
-  print("PSS the Wine session grew by, idle:", "MiB", bare, nowhere, &Sample::session_mib, true, 0);
+  print("private memory the Wine session grew by:", "MiB", bare, nowhere, &Sample::session_mib,
+        true, 0);
   return 0;
 }
