@@ -3,10 +3,10 @@
 // Windows build), both started by `wine` in one Wine prefix on one X server:
 // the time from the start of `wine` until the first window is viewable, the
 // peak resident memory of the program's process, then, idle, its resident,
-// proportional and private (unique) set size, what the private memory of the
-// whole Wine session grew by (the program, wineserver and every other Wine
-// process of the prefix: memory the start added that its end gives back) and
-// the processor time of the program, the session, wineserver and the X
+// proportional and private (unique) set size, what the whole Wine session's
+// resident memory grew by (distinct physical pages of the program, wineserver
+// and every other Wine process of the prefix) and wineserver's part of it,
+// and the processor time of the program, the session, wineserver and the X
 // server.
 //
 // The session is kept warm and the same for every start: this process starts
@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "bench/common/process_stats.h"
@@ -165,10 +167,45 @@ std::optional<long> uss_kib(pid_t pid) {
   return found ? std::optional<long>(kib) : std::nullopt;
 }
 
-long session_uss_kib() {
-  long kib = 0;
-  for (const pid_t pid : session()) kib += uss_kib(pid).value_or(0);
-  return kib;
+// The physical pages resident in the session, each counted once however
+// many of its processes map it: what the session holds in memory, which no
+// process outside it can shift (a sum of PSS moves whenever another Wine
+// prefix maps the same files; a sum of private sizes drops when a second
+// process maps a page that was one process's alone). Reading page frames
+// needs root: nothing without it.
+std::optional<long> session_resident_kib() {
+  std::unordered_set<std::uint64_t> frames;
+  const long page = sysconf(_SC_PAGESIZE);
+  for (const pid_t pid : session()) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const int pagemap = open((proc + "/pagemap").c_str(), O_RDONLY);
+    if (pagemap < 0) continue;
+    std::ifstream smaps(proc + "/smaps");
+    std::string line;
+    unsigned long long start = 0, end = 0;
+    std::vector<std::uint64_t> entries;
+    while (std::getline(smaps, line)) {
+      unsigned long long from = 0, to = 0;
+      long rss = 0;
+      if (std::sscanf(line.c_str(), "%llx-%llx ", &from, &to) == 2) {
+        start = from;
+        end = to;
+      } else if (std::sscanf(line.c_str(), "Rss: %ld", &rss) == 1 && rss > 0) {
+        // Only the ranges with something resident: Wine reserves gigabytes.
+        entries.resize((end - start) / page);
+        const auto bytes = static_cast<ssize_t>(entries.size() * sizeof(std::uint64_t));
+        if (pread(pagemap, entries.data(), bytes, static_cast<off_t>(start / page * 8)) != bytes)
+          continue;
+        for (const std::uint64_t entry : entries) {
+          const std::uint64_t frame = entry & ((std::uint64_t{1} << 55) - 1);
+          if ((entry >> 63) & 1 && frame != 0) frames.insert(frame);
+        }
+      }
+    }
+    close(pagemap);
+  }
+  if (frames.empty()) return std::nullopt;
+  return static_cast<long>(frames.size()) * (page / 1024);
 }
 
 // The session is back where it was once every process that came up during a
@@ -194,8 +231,8 @@ struct Sample {
   double rss_mib = 0;       // the program's process, idle
   double pss_mib = 0;       // the program's process, idle
   double uss_mib = 0;       // the program's process, idle
-  double session_mib = 0;   // what the session's private memory grew by, idle
-  double server_mib = 0;    // what wineserver's private memory grew by, idle
+  double session_mib = 0;   // what the session's resident pages grew by, idle
+  double server_mib = 0;    // what wineserver's resident memory grew by, idle
   double cpu = 0;           // percent of one core, idle: the program's process
   double session_cpu = 0;   // the whole session, the program included
   double server_cpu = 0;    // wineserver
@@ -233,9 +270,9 @@ class Bench {
   double cpu_of(pid_t pid) const { return pid > 0 ? bench::cpu_seconds(pid) : 0; }
 
   std::optional<Sample> measure(Subject& subject, const std::set<pid_t>& before) {
-    const long session_before = session_uss_kib();
+    const auto session_before = session_resident_kib();
     const auto server = wineserver();
-    const long server_before = server ? uss_kib(*server).value_or(0) : 0;
+    const long server_before = server ? status_kib(*server, "VmRSS").value_or(0) : 0;
     const auto started = Clock::now();
     const auto pid = bench::start_process(subject.argv);
     if (!pid) return std::nullopt;
@@ -276,10 +313,11 @@ class Bench {
       s.rss_mib = mib(status_kib(*pid, "VmRSS").value_or(0));
       s.pss_mib = mib(bench::pss_kib(*pid).value_or(0));
       s.uss_mib = mib(uss_kib(*pid).value_or(0));
-      s.session_mib = mib(session_uss_kib() - session_before);
+      const auto session_after = session_resident_kib();
+      if (session_before && session_after) s.session_mib = mib(*session_after - *session_before);
       for (const pid_t other : session())
         if (other != *pid && !before.count(other)) subject.companions.insert(command_name(other));
-      s.server_mib = server ? mib(uss_kib(*server).value_or(0) - server_before) : 0;
+      if (server) s.server_mib = mib(status_kib(*server, "VmRSS").value_or(0) - server_before);
       if (peak) {
         s.peak_rss_mib = mib(*peak);
         sample = s;
@@ -442,8 +480,8 @@ int main(int argc, char** argv) {
         kPssGoal);
   print("private memory (USS) of the process, idle:", "MiB", program, bare, &Sample::uss_mib, true,
         0);
-  print("private memory the Wine session grew by:", "MiB", program, bare, &Sample::session_mib,
-        true, 0);
+  print("memory the Wine session grew by:", "MiB", program, bare, &Sample::session_mib, true,
+        kPssGoal);
   print("  of which wineserver:", "MiB", program, bare, &Sample::server_mib, false, 0);
   print("processor, idle, the program's process:", "%", program, bare, &Sample::cpu, false,
         kIdleCpuGoal);
@@ -454,7 +492,6 @@ int main(int argc, char** argv) {
   std::printf("  what the navigation costs the bare window (bare against bare, no navigation):\n");
   print("time until the first window shows:", "ms", bare, nowhere, &Sample::ms, true, 0);
   print("peak RSS of the program's process:", "MiB", bare, nowhere, &Sample::peak_rss_mib, true, 0);
-  print("private memory the Wine session grew by:", "MiB", bare, nowhere, &Sample::session_mib,
-        true, 0);
+  print("memory the Wine session grew by:", "MiB", bare, nowhere, &Sample::session_mib, true, 0);
   return 0;
 }
