@@ -227,16 +227,17 @@ std::string wait_for_session(const std::set<pid_t>& before) {
 
 struct Sample {
   double ms = 0;
-  double peak_rss_mib = 0;  // the program's process
-  double rss_mib = 0;       // the program's process, idle
-  double pss_mib = 0;       // the program's process, idle
-  double uss_mib = 0;       // the program's process, idle
-  double session_mib = 0;   // what the session's resident pages grew by, idle
-  double server_mib = 0;    // what wineserver's resident memory grew by, idle
-  double cpu = 0;           // percent of one core, idle: the program's process
-  double session_cpu = 0;   // the whole session, the program included
-  double server_cpu = 0;    // wineserver
-  double x_cpu = 0;         // the X server
+  double peak_rss_mib = 0;     // the program's process
+  double rss_mib = 0;          // the program's process, idle
+  double pss_mib = 0;          // the program's process, idle
+  double uss_mib = 0;          // the program's process, idle
+  double session_mib = 0;      // what the session's resident pages grew by, idle
+  bool session_known = false;  // page frames can be read (as root)
+  double server_mib = 0;       // what wineserver's resident memory grew by, idle
+  double cpu = 0;              // percent of one core, idle: the program's process
+  double session_cpu = 0;      // the whole session, the program included
+  double server_cpu = 0;       // wineserver
+  double x_cpu = 0;            // the X server
 };
 
 struct Subject {
@@ -314,7 +315,10 @@ class Bench {
       s.pss_mib = mib(bench::pss_kib(*pid).value_or(0));
       s.uss_mib = mib(uss_kib(*pid).value_or(0));
       const auto session_after = session_resident_kib();
-      if (session_before && session_after) s.session_mib = mib(*session_after - *session_before);
+      if (session_before && session_after) {
+        s.session_mib = mib(*session_after - *session_before);
+        s.session_known = true;
+      }
       for (const pid_t other : session())
         if (other != *pid && !before.count(other)) subject.companions.insert(command_name(other));
       if (server) s.server_mib = mib(status_kib(*server, "VmRSS").value_or(0) - server_before);
@@ -480,8 +484,15 @@ int main(int argc, char** argv) {
         kPssGoal);
   print("private memory (USS) of the process, idle:", "MiB", program, bare, &Sample::uss_mib, true,
         0);
-  print("memory the Wine session grew by:", "MiB", program, bare, &Sample::session_mib, true,
-        kPssGoal);
+  const auto session_known = [](const Subject& s) {
+    return std::all_of(s.samples.begin(), s.samples.end(),
+                       [](const Sample& sample) { return sample.session_known; });
+  };
+  if (session_known(program) && session_known(bare))
+    print("memory the Wine session grew by:", "MiB", program, bare, &Sample::session_mib, true,
+          kPssGoal);
+  else
+    std::printf("  memory the Wine session grew by: not measured (page frames need root)\n");
   print("  of which wineserver:", "MiB", program, bare, &Sample::server_mib, false, 0);
   print("processor, idle, the program's process:", "%", program, bare, &Sample::cpu, false,
         kIdleCpuGoal);
@@ -492,6 +503,7 @@ int main(int argc, char** argv) {
   std::printf("  what the navigation costs the bare window (bare against bare, no navigation):\n");
   print("time until the first window shows:", "ms", bare, nowhere, &Sample::ms, true, 0);
   print("peak RSS of the program's process:", "MiB", bare, nowhere, &Sample::peak_rss_mib, true, 0);
-  print("memory the Wine session grew by:", "MiB", bare, nowhere, &Sample::session_mib, true, 0);
+  if (session_known(bare) && session_known(nowhere))
+    print("memory the Wine session grew by:", "MiB", bare, nowhere, &Sample::session_mib, true, 0);
   return 0;
 }
