@@ -62,8 +62,9 @@ constexpr auto kSettle = 3s;
 // Idle is measured over this span after the settling.
 constexpr auto kIdle = 4s;
 constexpr auto kWindowTimeout = 60s;
-// After a start ends, Wine's desktop process leaves too; the next start waits
-// for that (up to this long) so that every start finds the same session.
+// After a start ends, whatever it brought up leaves a moment later; the next
+// start waits for that (up to this long) so that every start finds the same
+// session.
 constexpr auto kSessionSettleTimeout = 15s;
 
 double mib(long kib) {
@@ -106,8 +107,10 @@ std::optional<long> status_kib(pid_t pid, const std::string& key) {
 // there. A command interpreter waiting for input on a pipe that never gets
 // any; closing the returned end lets it go.
 std::optional<int> start_keeper() {
+  // Not inherited by the programs measured later, so that closing this end
+  // is the interpreter's end of input.
   int ends[2];
-  if (pipe(ends) != 0) return std::nullopt;
+  if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
   const pid_t pid = fork();
   if (pid < 0) {
     close(ends[0]);
