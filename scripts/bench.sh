@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark in bench/ against the demo server, on a
-# headless X server of its own, and prints each figure beside its goal.
+# headless X server of its own, and prints each figure beside its goal; then
+# qinglan.exe's start-up under Wine (scripts/bench-windows.sh).
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -28,6 +29,10 @@ while IFS= read -r bench; do
   log "running ${bench#"$DEMO_BUILD"/}"
   "$bench" | tee -a "$figures" || { status=1; echo "${bench##*/} failed" >&2; }
 done < <(find "$DEMO_BUILD/bench" -mindepth 2 -maxdepth 2 -type f -executable | sort)
+# qinglan.exe under Wine, on an X server and in a Wine prefix of its own.
+log "running scripts/bench-windows.sh"
+"$QINGLAN_ROOT/scripts/bench-windows.sh" | tee -a "$figures" ||
+  { status=1; echo "bench-windows.sh failed" >&2; }
 log "load after: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 echo "Figures with a goal:"
 grep -i 'goal' "$figures" || true

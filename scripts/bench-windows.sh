@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Start-up time and memory of qinglan.exe under Wine against a bare Win32
+# window with one browser control (bench/wine_startup), on a headless X server
+# of its own against the demo server, in a Wine prefix made afresh for the run.
+# scripts/bench.sh runs it after the Linux benchmarks; it also runs alone.
+# Usage: scripts/bench-windows.sh [--repetitions N]
+set -euo pipefail
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+# shellcheck source=scripts/lib/xserver.sh
+source "$QINGLAN_ROOT/scripts/lib/xserver.sh"
+# shellcheck source=scripts/lib/demo.sh
+source "$QINGLAN_ROOT/scripts/lib/demo.sh"
+
+WINDOWS_BUILD=$QINGLAN_ROOT/build-windows-demo
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+ensure_chinese_fonts
+scratch=$(mktemp -d)
+stop_wine() {
+  [[ -z ${WINEPREFIX:-} ]] || wineserver --kill 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap 'stop_wine; stop_demo_server; stop_headless_x' EXIT
+trap 'exit 130' INT TERM
+start_demo_server
+# The same build as scripts/run-windows.sh's, with the bare window beside it.
+configure_build "$WINDOWS_BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGLAN_BUILD_TESTS=OFF "${DEMO_SETTINGS[@]}"
+build "$WINDOWS_BUILD" qinglan wine_bare_window
+configure_demo_build
+build "$DEMO_BUILD" wine_startup_bench
+start_headless_x
+
+# Wine's diagnostics and its offers to install its .NET and HTML engines stay
+# off, as in the tests.
+export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+log "making the Wine prefix"
+wine wineboot --init >/dev/null 2>&1 || die "wineboot failed"
+wineserver --wait
+# Both run stripped, as a user gets them: Wine reads a MinGW program's image
+# into memory whole, and the build's debugging sections would count as the
+# program's resident memory (about 18 MiB for qinglan.exe).
+mkdir -p "$scratch/programs"
+x86_64-w64-mingw32-strip -o "$scratch/programs/qinglan.exe" "$WINDOWS_BUILD/app/qinglan.exe"
+x86_64-w64-mingw32-strip -o "$scratch/programs/bare_window.exe" \
+  "$WINDOWS_BUILD/bench/wine_startup/wine_bare_window.exe"
+design=$(printf '%s\n' "${DEMO_SETTINGS[@]}" | sed -n 's/^-DMAIN_BROWSER_DESIGN_ADDRESS=//p')
+"$DEMO_BUILD/bench/wine_startup/helpers/wine_startup_bench" \
+  --program "$scratch/programs/qinglan.exe" --bare "$scratch/programs/bare_window.exe" \
+  --address "$design" "$@"
