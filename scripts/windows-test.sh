@@ -24,8 +24,13 @@ start_test_session
 
 # A Wine prefix of this run's own, made once before the tests, so no test
 # pays for it and nothing of another prefix leaks in. Wine's diagnostics and
-# its offers to install its .NET and HTML engines stay off.
-export WINEPREFIX=$TEST_SCRATCH/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# its offers to install its .NET and HTML engines stay off. So do its sound
+# drivers: these machines have no sound card, and what Wine's drivers then
+# do depends on the machine (a 2-core CI run found a device that never
+# finished a playback, and the test's process then hung at exit), so the
+# tests meet the one case they can check here, no audio device at all.
+export WINEPREFIX=$TEST_SCRATCH/wine WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml,winealsa.drv,winepulse.drv,wineoss.drv="
 log "making the Wine prefix"
 wine wineboot --init >/dev/null 2>&1 || die "wineboot failed"
 # Wine hides every file whose name starts with a dot; Windows hides only what
