@@ -364,7 +364,7 @@ TEST_F(ModelTest, TheCanvasShowsTheLabelWhereTheTicksLeftIt) {
   const std::vector<std::uint32_t> ground = showAt(1000);
   constexpr int kReferenceLeft = 100;
   const std::vector<std::uint32_t> reference = showAt(kReferenceLeft);
-  ASSERT_NE(reference, ground) << "the label shows nothing";
+  ASSERT_FALSE(reference == ground) << "the label shows nothing";
   for (const int left : {384, 383, 300, 121, 0, -1, -70, -131, -132, 383, 250}) {
     SCOPED_TRACE(left);
     const std::vector<std::uint32_t> shown = showAt(left);
