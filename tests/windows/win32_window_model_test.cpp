@@ -1,6 +1,7 @@
 // The Win32 window model's behaviour under Wine: events raised by what the
 // user does (and not by the program's writes), the load and close rules,
-// modal loads, message boxes, timers, status bars, list boxes, pointers,
+// modal loads, message boxes, timers and their batches of ticks, the
+// banner's label on its canvas, status bars, list boxes, pointers,
 // calls from other threads and the browser factory.
 #include <windows.h>
 
@@ -240,6 +241,142 @@ TEST_F(ModelTest, TimersTickWhileTheirIntervalIsAboveZero) {
   const int stopped = ticks;
   pumpFor(80ms);
   EXPECT_EQ(ticks, stopped);
+}
+
+// WM_TIMER messages of 主窗口's timer as the thread's loop takes them.
+struct TimerMessages {
+  static inline HWND window = nullptr;
+  static inline int taken = 0;
+  static LRESULT CALLBACK hook(int code, WPARAM wp, LPARAM lp) {
+    const auto* msg = reinterpret_cast<const MSG*>(lp);
+    if (code == HC_ACTION && wp == PM_REMOVE && msg->message == WM_TIMER && msg->hwnd == window)
+      ++taken;
+    return CallNextHookEx(nullptr, code, wp, lp);
+  }
+};
+
+// A 10 ms timer wakes the program once for two ticks: the ticks keep their
+// number, and reading the interval gives what was written.
+TEST_F(ModelTest, ATimerFasterThanAFrameRunsTwoTicksPerWakeUp) {
+  HWND main = open(kMainWindow);
+  ASSERT_NE(main, nullptr);
+  int ticks = 0;
+  handlers.bind(Handler::ScrollAnnouncement, [&] { ++ticks; });
+  TimerMessages::window = main;
+  TimerMessages::taken = 0;
+  HHOOK hook =
+      SetWindowsHookExW(WH_GETMESSAGE, &TimerMessages::hook, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  model->setNumber(kMainWindow, "公告时钟", Property::Interval, 10);
+  EXPECT_EQ(model->number(kMainWindow, "公告时钟", Property::Interval), 10);
+  EXPECT_TRUE(pumpUntil([&] { return ticks >= 6; }));
+  model->setNumber(kMainWindow, "公告时钟", Property::Interval, 0);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(ticks, 2 * TimerMessages::taken);
+}
+
+// A tick that stops or restarts the timer, or closes its window, must not be
+// followed by the rest of its batch.
+TEST_F(ModelTest, ATickThatStopsOrRestartsTheTimerEndsItsBatch) {
+  const struct {
+    const char* what;
+    std::function<void()> onFirstTick;
+  } cases[] = {
+      {"stop", [&] { model->setNumber(kMainWindow, "公告时钟", Property::Interval, 0); }},
+      {"restart slower",
+       [&] { model->setNumber(kMainWindow, "公告时钟", Property::Interval, 60'000); }},
+      {"close the window", [&] { SendMessageW(model->window(kMainWindow), WM_CLOSE, 0, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!model->window(kMainWindow)) open(kMainWindow);
+    int ticks = 0;
+    handlers.bind(Handler::ScrollAnnouncement, [&] {
+      if (++ticks == 1) c.onFirstTick();
+    });
+    model->setNumber(kMainWindow, "公告时钟", Property::Interval, 10);
+    ASSERT_TRUE(pumpUntil([&] { return ticks >= 1; }));
+    pumpFor(60ms);
+    EXPECT_EQ(ticks, 1);
+    if (model->window(kMainWindow))
+      model->setNumber(kMainWindow, "公告时钟", Property::Interval, 0);
+  }
+}
+
+// The canvas's pixels as its window holds them, children included, one
+// 0x00RRGGBB value a pixel, row by row.
+std::vector<std::uint32_t> canvasPixels(HWND canvas, int width, int height) {
+  HDC dc = GetDCEx(canvas, nullptr, DCX_CACHE);  // children not clipped away
+  HDC memory = CreateCompatibleDC(dc);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* first = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(width) * height);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(canvas, dc);
+  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+// Ticks move the label and the screen shows where the batch left it: after
+// each, the canvas is its ground with the label at the place the model
+// reports, half off either edge included, and nothing left of earlier places.
+TEST_F(ModelTest, TheCanvasShowsTheLabelWhereTheTicksLeftIt) {
+  constexpr std::string_view kLabel = "公告标签";
+  HWND main = open(kMainWindow);
+  HWND canvas = model->control(kMainWindow, "画板1");
+  ASSERT_TRUE(main && canvas);
+  model->setText(kMainWindow, kLabel, Property::Caption, "公告：青岚辅助新版上线");
+  constexpr int kWidth = 132;
+  model->setNumber(kMainWindow, kLabel, Property::Width, kWidth);
+  // Only the part of the canvas within the window's client area is drawn.
+  RECT client{};
+  GetClientRect(main, &client);
+  RECT area{};
+  GetClientRect(canvas, &area);
+  POINT origin{0, 0};
+  MapWindowPoints(canvas, main, &origin, 1);
+  const int width = std::min<int>(area.right, client.right - origin.x);
+  const int height = area.bottom;
+  ASSERT_GT(width, kWidth + 100);
+
+  int next = 0;
+  handlers.bind(Handler::ScrollAnnouncement, [&] {
+    model->setNumber(kMainWindow, kLabel, Property::Left, next + 1);
+    model->setNumber(kMainWindow, kLabel, Property::Left, next);
+    model->setNumber(kMainWindow, "公告时钟", Property::Interval, 0);
+  });
+  auto showAt = [&](int left) {
+    next = left;
+    model->setNumber(kMainWindow, "公告时钟", Property::Interval, 10);
+    EXPECT_TRUE(
+        pumpUntil([&] { return model->number(kMainWindow, "公告时钟", Property::Interval) == 0; }));
+    pumpFor(50ms);  // the repaints
+    return canvasPixels(canvas, width, height);
+  };
+  const std::vector<std::uint32_t> ground = showAt(1000);
+  constexpr int kReferenceLeft = 100;
+  const std::vector<std::uint32_t> reference = showAt(kReferenceLeft);
+  ASSERT_FALSE(reference == ground) << "the label shows nothing";
+  for (const int left : {384, 383, 300, 121, 0, -1, -70, -131, -132, 383, 250}) {
+    SCOPED_TRACE(left);
+    const std::vector<std::uint32_t> shown = showAt(left);
+    ASSERT_EQ(model->number(kMainWindow, kLabel, Property::Left), left);
+    std::vector<std::uint32_t> expected = ground;
+    for (int x = std::max(0, left); x < std::min(width, left + kWidth); ++x)
+      for (int y = 0; y < height; ++y)
+        expected[y * width + x] = reference[y * width + x - left + kReferenceLeft];
+    int wrong = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) wrong += shown[i] != expected[i];
+    EXPECT_EQ(wrong, 0) << "pixels of " << width << " x " << height;
+  }
 }
 
 TEST_F(ModelTest, StatusTextReplacesOnePartOnly) {

@@ -257,7 +257,7 @@ void TimerControl::setIntervalMs(int ms) {
     return;
   }
   intervalMs_ = ms;
-  ticksPerWake_ = ms >= kBatchMs ? 1 : (kBatchMs + ms - 1) / ms;
+  ticksPerWake_ = ui::ticksPerWake(ms);
   timer_.start(ms * ticksPerWake_, Qt::PreciseTimer, this);
 }
 

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+#include "ui/timer_batch.h"
+
 class QWindow;
 
 namespace qinglan::ui::qt {
@@ -136,7 +138,7 @@ class CanvasLabel : public QLabel {
 class TimerControl : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kBatchMs = 16;  // no batch is shorter than a frame
+  static constexpr int kBatchMs = kTimerBatchMs;  // no batch is shorter than a frame
 
   explicit TimerControl(QWidget* parent, std::function<void()> tick);
   // 0 stops, above 0 (re)starts with that interval.

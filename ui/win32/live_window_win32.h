@@ -36,7 +36,9 @@ struct LiveControl {
   HCURSOR cursor = nullptr;  // from the cursor file, owned; null: the record's pointer
   bool arrow = false;        // the default arrow was written over the record's pointer
   HICON image = nullptr;     // picture boxes: the picture drawn, owned
-  int intervalMs = 0;        // timers
+  int intervalMs = 0;        // timers: the interval written
+  int ticksPerWake = 1;      // timers: ticks run per WM_TIMER
+  unsigned timerStart = 0;   // timers: which (re)start or stop was the last, unique per model
   int sliderPosition = 0;    // sliders: the last position reported
   bool hover = false;        // hyperlink labels, push buttons: the pointer is over it
   std::unique_ptr<BrowserControl> browser;

@@ -94,6 +94,15 @@ class Win32WindowModel::Impl {
   // Fills a tab control's page area after the control has drawn itself.
   void fillPage(LiveControl& tab);
 
+  // Timers (win32_window_model.cpp). A timer faster than a frame ticks in
+  // batches; a control moved during a batch is placed once, when it is over.
+  // 0 stops the timer, above 0 (re)starts it with that interval.
+  void setTimer(LiveWindow& window, LiveControl& timer, int intervalMs);
+  void runTicks(LiveWindow& window, LiveControl& timer);
+  // Places the control now, or after the batch of ticks that moved it.
+  void placeMoved(LiveWindow& window, LiveControl& control, bool withContents);
+  void placePending();
+
   // Window procedure work (win32_window_model.cpp).
   LRESULT windowMessage(LiveWindow& window, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT controlMessage(LiveWindow& window, LiveControl& control, HWND hwnd, UINT msg, WPARAM wp,
@@ -117,6 +126,16 @@ class Win32WindowModel::Impl {
   std::map<std::tuple<std::wstring, int, int, bool, bool, bool, bool>, HFONT> fonts_;
   std::map<Rgb, HBRUSH> brushes_;  // the descriptions' colours
   std::optional<Look> look_;
+  unsigned timerStarts_ = 0;
+  int batchesRunning_ = 0;
+  // Controls moved by a batch of ticks that is still running.
+  struct Pending {
+    HWND window;
+    std::string_view windowName;  // the descriptions outlive every window
+    UINT control;
+    bool withContents;  // a container: what it holds moves with it
+  };
+  std::vector<Pending> pending_;
   std::map<Rgb, HBRUSH> lookBrushes_;  // the look's grounds, replaced with it
 };
 

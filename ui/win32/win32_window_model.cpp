@@ -6,8 +6,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/descriptions.h"
+#include "ui/timer_batch.h"
 #include "ui/win32/model_impl_win32.h"
 #include "ui/win32/text_win32.h"
 
@@ -211,6 +213,7 @@ void Win32WindowModel::Impl::pump(MSG& msg) {
 // The other windows take no input until this one closes; messages keep being
 // dispatched meanwhile.
 void Win32WindowModel::Impl::modalLoop(std::string_view name, HWND hwnd) {
+  placePending();
   std::vector<HWND> disabled;
   for (auto& [other, window] : windows_)
     if (window->hwnd != hwnd && IsWindowEnabled(window->hwnd)) {
@@ -232,6 +235,77 @@ void Win32WindowModel::Impl::modalLoop(std::string_view name, HWND hwnd) {
   }
   for (HWND other : disabled)
     if (IsWindow(other)) EnableWindow(other, TRUE);
+}
+
+void Win32WindowModel::Impl::setTimer(LiveWindow& window, LiveControl& timer, int intervalMs) {
+  timer.intervalMs = std::max(0, intervalMs);
+  timer.timerStart = ++timerStarts_;
+  if (timer.intervalMs == 0) {
+    KillTimer(window.hwnd, timer.id);
+    return;
+  }
+  // Reads give the interval written; the system wakes once per batch.
+  timer.ticksPerWake = ui::ticksPerWake(timer.intervalMs);
+  SetTimer(window.hwnd, timer.id, static_cast<UINT>(timer.intervalMs * timer.ticksPerWake),
+           nullptr);
+}
+
+void Win32WindowModel::Impl::runTicks(LiveWindow& window, LiveControl& timer) {
+  struct Batch {
+    explicit Batch(Impl& impl) : impl(impl) { ++impl.batchesRunning_; }
+    ~Batch() {
+      // A batch nested in a tick's message loop shows the outer one's moves
+      // so far as well.
+      --impl.batchesRunning_;
+      impl.placePending();
+    }
+    Impl& impl;
+  } running(*this);
+  // A tick may stop or restart its timer, or close its window (which frees
+  // `window` and `timer`): what is left of the batch is not run then.
+  const std::string_view name = window.desc->name;
+  const HWND hwnd = window.hwnd;
+  const UINT id = timer.id;
+  const unsigned start = timer.timerStart;
+  const std::vector<Binding>& events = timer.desc->events;
+  const int ticks = timer.ticksPerWake;
+  for (int i = 0; i < ticks; ++i) {
+    fire(events, Event::Tick);
+    LiveWindow* live = openWindow(name);
+    LiveControl* still = live && live->hwnd == hwnd ? live->findById(id) : nullptr;
+    if (!still || still->timerStart != start) return;
+  }
+}
+
+void Win32WindowModel::Impl::placeMoved(LiveWindow& window, LiveControl& control,
+                                        bool withContents) {
+  if (batchesRunning_ == 0) {
+    if (withContents)
+      placeAll(window);
+    else
+      placeControl(window, control);
+    return;
+  }
+  // Only where the batch leaves it is worth a move of the native control:
+  // each move is a trip through the window system and a repaint.
+  const Pending moved{window.hwnd, window.desc->name, control.id, withContents};
+  const bool known = std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) {
+    return p.window == moved.window && p.control == moved.control;
+  });
+  if (!known) pending_.push_back(moved);
+}
+
+void Win32WindowModel::Impl::placePending() {
+  for (const Pending& moved : std::exchange(pending_, {})) {
+    LiveWindow* live = openWindow(moved.windowName);
+    if (!live || live->hwnd != moved.window) continue;
+    LiveControl* control = live->findById(moved.control);
+    if (!control) continue;
+    if (moved.withContents)
+      placeAll(*live);
+    else
+      placeControl(*live, *control);
+  }
 }
 
 void Win32WindowModel::Impl::windowGone(HWND hwnd) {
@@ -280,7 +354,7 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
     case WM_TIMER: {
       LiveControl* control = window.findById(static_cast<UINT>(wp));
       if (control && control->desc->kind == Kind::Timer && control->intervalMs > 0)
-        fire(control->desc->events, Event::Tick);
+        runTicks(window, *control);
       return 0;
     }
     case WM_CTLCOLORSTATIC:
@@ -717,10 +791,7 @@ void writeNumber(Win32WindowModel::Impl& impl, LiveWindow& window, LiveControl& 
         break;
     }
     // A container carries what it holds.
-    if (d.kind == Kind::GroupBox || d.kind == Kind::TabControl)
-      impl.placeAll(window);
-    else
-      impl.placeControl(window, c);
+    impl.placeMoved(window, c, d.kind == Kind::GroupBox || d.kind == Kind::TabControl);
     return;
   }
   switch (p) {
@@ -733,11 +804,7 @@ void writeNumber(Win32WindowModel::Impl& impl, LiveWindow& window, LiveControl& 
       break;
     case Property::Interval:
       if (d.kind == Kind::Timer) {
-        c.intervalMs = std::max(0, n);
-        if (c.intervalMs > 0)
-          SetTimer(window.hwnd, c.id, static_cast<UINT>(c.intervalMs), nullptr);
-        else
-          KillTimer(window.hwnd, c.id);
+        impl.setTimer(window, c, n);
       }
       break;
     case Property::Selection:
@@ -839,6 +906,7 @@ int Win32WindowModel::messageBox(std::string_view text, ui::Buttons buttons) {
   if (impl_->seams_.messageBox) return impl_->seams_.messageBox(text, buttons);
   int answer = ui::kOk;
   impl_->onUiThread([&] {
+    impl_->placePending();
     // No owner; task-modal disables every window of the thread meanwhile.
     const UINT type = (buttons == ui::Buttons::OkCancel ? MB_OKCANCEL : MB_OK) | MB_TASKMODAL;
     const int result = MessageBoxW(nullptr, widen(text).c_str(), L"信息：", type);

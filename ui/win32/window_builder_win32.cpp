@@ -271,8 +271,7 @@ class ControlBuilder {
           desc.font->underline,         desc.font->strikeOut, desc.font->gb2312};
     window_.byId[index] = &control;
     if (desc.kind == Kind::Timer) {
-      control.intervalMs = desc.interval;
-      if (desc.interval > 0) SetTimer(window_.hwnd, control.id, desc.interval, nullptr);
+      model_.setTimer(window_, control, desc.interval);
       return &control;
     }
     create(control);
