@@ -19,6 +19,7 @@
 
 #include "app/main_window_startup.h"
 #include "binding/win32/text_conversion.h"
+#include "tests/windows/program_process.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ using namespace std::chrono_literals;
 using qinglan::binding::win32::to_utf8;
 using qinglan::binding::win32::to_wide;
 using Clock = std::chrono::steady_clock;
+using qinglan::testing::wait_for;
 using Lines = std::vector<std::string>;
 
 constexpr wchar_t kBoxCaption[] = L"绑定游戏并开启辅助功能";
@@ -180,72 +182,14 @@ class TargetWindow {
 
 // --- The program -------------------------------------------------------------
 
-// The program's path as Windows sees it: the build's paths are the Linux
-// side's, which Wine shows on drive Z:.
-std::wstring program_path() {
-  std::wstring path;
-  for (const char* c = QINGLAN_PROGRAM; *c; ++c) path.push_back(*c == '/' ? L'\\' : wchar_t(*c));
-  return path.starts_with(L"\\") ? L"Z:" + path : path;
-}
-
-// The visible top-level windows of one process that `match` accepts.
-template <typename Match>
-HWND find_top_level(DWORD process, Match match) {
-  struct Search {
-    DWORD process;
-    Match& match;
-    HWND found = nullptr;
-  } search{process, match};
-  EnumWindows(
-      [](HWND window, LPARAM l) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(l);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != s.process || !IsWindowVisible(window) || !s.match(window)) return TRUE;
-        s.found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-template <typename Done>
-bool wait_for(Done done, std::chrono::milliseconds limit) {
-  const auto until = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > until) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
-
 // qinglan.exe from its start to its end; ended by force if it does not close.
 class RunningProgram {
  public:
-  RunningProgram() {
-    std::wstring command = L"\"" + program_path() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process_))
-      return;
-    wait_for(
-        [&] {
-          main_ = find_top_level(process_.dwProcessId,
-                                 [](HWND w) { return text_of(w).starts_with(L"青岚辅助"); });
-          return main_ || WaitForSingleObject(process_.hProcess, 0) != WAIT_TIMEOUT;
-        },
-        60s);
-  }
+  RunningProgram() : process_(QINGLAN_PROGRAM) { main_ = process_.waitForMainWindow(60s); }
+  // After a pick 主窗口's caption holds the handle, so it is closed by its
+  // handle rather than found by its caption.
   ~RunningProgram() {
-    if (!process_.hProcess) return;
     if (IsWindow(main_)) PostMessageW(main_, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process_.hProcess, 30'000) != WAIT_OBJECT_0) {
-      TerminateProcess(process_.hProcess, 1);
-      WaitForSingleObject(process_.hProcess, 10'000);
-    }
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
   }
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
@@ -276,7 +220,7 @@ class RunningProgram {
     HWND box = nullptr;
     wait_for(
         [&] {
-          box = find_top_level(process_.dwProcessId, [&](HWND w) {
+          box = process_.topLevel([&](HWND w) {
             return w != seen && class_of(w) == L"#32770" && text_of(w) == L"信息：";
           });
           return box != nullptr;
@@ -286,7 +230,7 @@ class RunningProgram {
   }
 
  private:
-  PROCESS_INFORMATION process_{};
+  qinglan::testing::ProgramProcess process_;
   HWND main_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/composition.h"
+#include "tests/windows/program_process.h"
 
 namespace {
 
@@ -26,62 +27,13 @@ TEST(ProgramWin32, BindsAHandlerToEveryHandlerIdOfTheDescriptions) {
   OleUninitialize();
 }
 
-// The program's path as Windows sees it: the build's paths are the Linux
-// side's, which Wine shows on drive Z:.
-std::wstring program_path() {
-  std::wstring path;
-  for (const char* c = QINGLAN_PROGRAM; *c; ++c) path.push_back(*c == '/' ? L'\\' : wchar_t(*c));
-  return path.starts_with(L"\\") ? L"Z:" + path : path;
-}
-
-struct Search {
-  DWORD process;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK main_window_of(HWND window, LPARAM lParam) {
-  auto* search = reinterpret_cast<Search*>(lParam);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (process != search->process || !IsWindowVisible(window)) return TRUE;
-  wchar_t caption[256] = {};
-  GetWindowTextW(window, caption, 256);
-  if (std::wstring_view(caption).starts_with(L"青岚辅助")) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 TEST(ProgramWin32, StartsWithTheMainWindowAndEndsWhenItIsClosed) {
-  std::wstring command = L"\"" + program_path() + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &process))
-      << "cannot start " << QINGLAN_PROGRAM;
-  Search search{process.dwProcessId};
-  const auto until = std::chrono::steady_clock::now() + 60s;
-  while (!search.found && std::chrono::steady_clock::now() < until &&
-         WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-    EnumWindows(main_window_of, reinterpret_cast<LPARAM>(&search));
-    if (!search.found) std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_NE(search.found, nullptr) << "no window captioned 青岚辅助 appeared";
-  if (search.found) PostMessageW(search.found, WM_CLOSE, 0, 0);
-  const bool ended = WaitForSingleObject(process.hProcess, 60'000) == WAIT_OBJECT_0;
-  EXPECT_TRUE(ended) << "the program went on running after its window closed";
-  DWORD exitCode = 1;
-  if (ended) {
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-  } else {
-    TerminateProcess(process.hProcess, 1);
-    WaitForSingleObject(process.hProcess, 10'000);
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  qinglan::testing::ProgramProcess program(QINGLAN_PROGRAM);
+  ASSERT_TRUE(program.started()) << "cannot start " << QINGLAN_PROGRAM;
+  EXPECT_NE(program.waitForMainWindow(60s), nullptr) << "no window captioned 青岚辅助 appeared";
+  const auto exitCode = program.close();
+  ASSERT_TRUE(exitCode) << "the program went on running after its window closed";
+  EXPECT_EQ(*exitCode, 0u);
 }
 
 }  // namespace
