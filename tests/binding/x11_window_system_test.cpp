@@ -55,6 +55,11 @@ class X11Test : public ::testing::TestWithParam<PrivateXServer::Manager> {
     ASSERT_NE(windows, nullptr);
   }
   void TearDown() override {
+    for (Window w : topLevels) {
+      if (windows && windows->is_window(handle(w))) {
+        EXPECT_TRUE(testing::destroy_top_level(test, w)) << "the manager kept window " << w;
+      }
+    }
     windows.reset();
     if (test) XCloseDisplay(test);
   }
@@ -73,12 +78,17 @@ class X11Test : public ::testing::TestWithParam<PrivateXServer::Manager> {
     XSetWMNormalHints(test, w, &hints);
     XMapWindow(test, w);
     XSync(test, False);
+    topLevels.push_back(w);
     EXPECT_TRUE(eventually([&] { return viewable(w); }));
     // A manager maps its frame first and marks the client (WM_STATE) a moment
     // later; on a busy machine the pick would run in between.
     if (managed()) {
       EXPECT_TRUE(eventually([&] { return has_wm_state(w); }));
     }
+    XWindowAttributes attrs_now{};
+    XGetWindowAttributes(test, w, &attrs_now);
+    EXPECT_EQ(attrs_now.width, width) << "something else moved or resized the new window";
+    EXPECT_EQ(attrs_now.height, height);
     return w;
   }
   bool has_wm_state(Window w) {
@@ -127,6 +137,7 @@ class X11Test : public ::testing::TestWithParam<PrivateXServer::Manager> {
   Display* test = nullptr;
   Window root = None;
   std::unique_ptr<X11WindowSystem> windows;
+  std::vector<Window> topLevels;
 };
 
 TEST_P(X11Test, PicksTheWindowUnderThePointerWithItsTitle) {
