@@ -42,11 +42,23 @@ if [[ -n ${unbuilt[*]} ]]; then
   printf 'not built by any target, so not checked: %s\n' "${unbuilt[@]}" >&2
   status=1
 fi
+# clang-tidy checks a file once for every compile command it has, and the
+# fuzz targets compile some library sources again with their own flags: one
+# command per file, the library's where there is one, checks each file once.
+mkdir -p "$BUILD/lint"
+python3 - "$BUILD/compile_commands.json" "$BUILD/lint/compile_commands.json" <<'PY'
+import json, re, sys
+entries = json.load(open(sys.argv[1]))
+chosen = {}
+for entry in sorted(entries, key=lambda e: bool(re.search(r" -o fuzz/", e["command"]))):
+    chosen.setdefault(entry["file"], entry)
+json.dump(list(chosen.values()), open(sys.argv[2], "w"), indent=1)
+PY
 log "clang-tidy: ${#units[@]} files on $(nproc) processes"
 # clang-tidy says how many warnings it saw in the system headers; only
 # findings in our files count.
 printf '%s\n' "${units[@]}" |
-  xargs -P "$(nproc)" -n 2 clang-tidy -p "$BUILD" --quiet 2> >(grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' >&2) ||
+  xargs -P "$(nproc)" -n 2 clang-tidy -p "$BUILD/lint" --quiet 2> >(grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' >&2) ||
   status=1
 
 mapfile -t scripts < <(git ls-files -- 'scripts/*.sh' 'scripts/lib/*.sh' '.ci/run')
