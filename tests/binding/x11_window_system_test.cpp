@@ -250,10 +250,7 @@ TEST_P(X11Test, AWindowDestroyedDuringTheSequenceCausesNoHarm) {
   model.props[{"主窗口", "选择框16", ui::Property::Checked}] = true;
   int sleeps = 0;
   set_plain_sleep_hook([&](int) {
-    if (++sleeps == 5) {
-      XDestroyWindow(test, w);
-      XSync(test, False);
-    }
+    if (++sleeps == 5) testing::destroy_top_level(test, w);
   });
   BindSequence sequence(model, *windows, {});
   sequence.clicked();
