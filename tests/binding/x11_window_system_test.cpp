@@ -16,6 +16,7 @@
 #include "binding/waits.h"
 #include "tests/binding/support/private_x_server.h"
 #include "tests/support/fake_window_model.h"
+#include "tests/support/managed_windows.h"
 
 namespace qinglan::binding::x11 {
 namespace {

@@ -1,11 +1,32 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "ui/qt/web_engine_setup.h"
+// Xlib's macros (None, Bool) last.
+#include "tests/support/managed_windows.h"
+
+namespace {
+
+// Tests on X take turns on one server, whose window manager may still be
+// letting go of the previous test's windows; see managed_windows.h.
+void wait_for_earlier_tests_windows() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || std::string_view(platform) != "xcb") return;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  qinglan::testing::wait_until_manager_lists_no_window(display);
+  XCloseDisplay(display);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  wait_for_earlier_tests_windows();
+
   // The browser engine is set up as the program sets it up, before the
   // application object exists.
   qinglan::ui::qt::prepareWebEngine();

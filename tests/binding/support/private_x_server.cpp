@@ -6,12 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include "tests/support/managed_windows.h"
 
 namespace qinglan::testing {
 namespace {
@@ -28,29 +29,6 @@ pid_t spawn(const char* program, std::initializer_list<const char*> args,
   freopen("/dev/null", "w", stdout);
   execvp(program, argv.data());
   _exit(127);
-}
-
-// The child of the root that holds `window`: its frame, or itself when
-// nobody manages it.
-Window top_level_of(Display* display, Window window) {
-  for (;;) {
-    Window root = None, parent = None, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return None;
-    if (children) XFree(children);
-    if (parent == root || parent == None) return window;
-    window = parent;
-  }
-}
-
-bool is_child_of_root(Display* display, Window window) {
-  Window root = None, parent = None, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-    return false;
-  bool found = std::find(children, children + count, window) != children + count;
-  if (children) XFree(children);
-  return found;
 }
 
 // The manager announces itself before it has finished starting and may
@@ -86,18 +64,6 @@ void stop(pid_t pid) {
 }
 
 }  // namespace
-
-bool destroy_top_level(Display* display, Window window) {
-  const Window frame = top_level_of(display, window);
-  XDestroyWindow(display, window);
-  XSync(display, False);
-  if (frame == window || frame == None) return true;
-  for (int i = 0; i < 300; ++i) {
-    if (!is_child_of_root(display, frame)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 // Xvfb picks a free display number itself and writes it once it accepts
 // connections: no race with servers that other programs start meanwhile.

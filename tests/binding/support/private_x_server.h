@@ -2,19 +2,11 @@
 // optionally with openbox managing it. Tests skip when Xvfb is missing.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <sys/types.h>
 
 #include <string>
 
 namespace qinglan::testing {
-
-// Destroys a top-level window and waits, up to about three seconds, until a
-// window manager has let go of it (its frame is gone). A manager that lets go
-// of a window moves it back by its id, and a connection opened after this
-// one closes gets the same ids: without the wait, that connection's first
-// window is moved to where this one began. False if the wait ran out.
-bool destroy_top_level(Display* display, Window window);
 
 class PrivateXServer {
  public:
