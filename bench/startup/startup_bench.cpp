@@ -24,6 +24,7 @@
 #include "bench/common/process_stats.h"
 #include "child_process.h"
 #include "config/build_settings.h"
+#include "startup_goals.h"
 #include "window_watch.h"
 #if QINGLAN_HAVE_PROGRAM_WITH_OPTIONS
 #include "net/gbk.h"
@@ -35,16 +36,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr double kTimeGoal = 1.25;
-constexpr double kMemoryGoal = 1.15;
-constexpr double kPssGoal = 1.15;
-constexpr double kIdleCpuGoal = 1.0;  // percent of one core above the bare window
 // After the window shows, the first page is still loading; its memory belongs
 // to start-up, so the peak is read a little later, the same for both.
 constexpr auto kSettle = 1500ms;
-// Idle is measured over this span after the settling, the same for both.
-constexpr auto kIdle = 4s;
-constexpr auto kWindowTimeout = 60s;
 // How long the text server takes before each answer in the slow-server runs.
 constexpr auto kTextDelay = 200ms;
 // The second window opens this long after start; its page loads in the
@@ -71,7 +65,7 @@ std::optional<Sample> measure_once(bench::WindowWatch& watch, const std::vector<
   const auto pid = bench::start_process(argv);
   if (!pid) return std::nullopt;
   std::optional<Sample> sample;
-  while (Clock::now() - started < kWindowTimeout && bench::still_running(*pid)) {
+  while (Clock::now() - started < bench::kWindowTimeout && bench::still_running(*pid)) {
     if (watch.has_viewable_window(*pid)) {
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
       if (measure == Measure::TimeOnly) {
@@ -79,7 +73,7 @@ std::optional<Sample> measure_once(bench::WindowWatch& watch, const std::vector<
         break;
       }
       if (measure == Measure::SecondWindow) {
-        while (Clock::now() - started < kWindowTimeout && bench::still_running(*pid) &&
+        while (Clock::now() - started < bench::kWindowTimeout && bench::still_running(*pid) &&
                watch.viewable_windows(*pid) < 2)
           std::this_thread::sleep_for(1ms);
         if (watch.viewable_windows(*pid) < 2) break;
@@ -92,7 +86,7 @@ std::optional<Sample> measure_once(bench::WindowWatch& watch, const std::vector<
       const auto kib = bench::peak_rss_kib(*pid);
       const auto idle_start = Clock::now();
       const bench::TreeTimes cpu = bench::tree_cpu_seconds(*pid);
-      std::this_thread::sleep_for(kIdle);
+      std::this_thread::sleep_for(bench::kIdle);
       const double cpu_seconds = bench::cpu_seconds_between(cpu, bench::tree_cpu_seconds(*pid));
       const double span = std::chrono::duration<double>(Clock::now() - idle_start).count();
       const double pss = bench::tree_pss_kib(*pid) / 1024.0;
@@ -236,17 +230,20 @@ int main(int argc, char** argv) {
                 median_of(bare, &Sample::ms), median_of(bare, &Sample::rss_mib));
     return 0;
   }
-  print_ratio("time until the first window shows:", "ms", program, bare, &Sample::ms, kTimeGoal);
+  print_ratio("time until the first window shows:", "ms", program, bare, &Sample::ms,
+              bench::kTimeGoal);
 #if QINGLAN_HAVE_PROGRAM_WITH_OPTIONS
   std::printf("  the same, each text answered after %lld ms:\n",
               static_cast<long long>(kTextDelay.count()));
-  print_ratio("", "ms", slow, bare, &Sample::ms, kTimeGoal);
+  print_ratio("", "ms", slow, bare, &Sample::ms, bench::kTimeGoal);
 #endif
-  print_ratio("peak RSS of the main process:", "MiB", program, bare, &Sample::rss_mib, kMemoryGoal);
-  print_ratio("PSS of all processes, idle:", "MiB", program, bare, &Sample::pss_mib, kPssGoal);
+  print_ratio("peak RSS of the main process:", "MiB", program, bare, &Sample::rss_mib,
+              bench::kMemoryGoal);
+  print_ratio("PSS of all processes, idle:", "MiB", program, bare, &Sample::pss_mib,
+              bench::kPssGoal);
 #if QINGLAN_HAVE_PROGRAM_WITH_OPTIONS
   std::printf("  the same with 网页端窗口 open (the bare window with a second web view):\n");
-  print_ratio("", "MiB", webWindow, bareSecond, &Sample::pss_mib, kPssGoal);
+  print_ratio("", "MiB", webWindow, bareSecond, &Sample::pss_mib, bench::kPssGoal);
 #endif
   const double above = paired(
       program, bare, [](const Sample& p, const Sample& b) { return p.idle_cpu - b.idle_cpu; });
@@ -254,7 +251,7 @@ int main(int argc, char** argv) {
       "  %-36s qinglan %7.2f %%, bare %7.2f %%, above bare %+.2f %% of one core, "
       "goal <= %.2f: %s\n",
       "processor, idle (banner scrolling):", median_of(program, &Sample::idle_cpu),
-      median_of(bare, &Sample::idle_cpu), above, kIdleCpuGoal,
-      above <= kIdleCpuGoal ? "met" : "NOT met");
+      median_of(bare, &Sample::idle_cpu), above, bench::kIdleCpuGoal,
+      above <= bench::kIdleCpuGoal ? "met" : "NOT met");
   return 0;
 }

@@ -44,6 +44,7 @@
 
 #include "bench/common/process_stats.h"
 #include "bench/startup/child_process.h"
+#include "bench/startup/startup_goals.h"
 #include "bench/startup/window_watch.h"
 
 namespace {
@@ -51,17 +52,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The program's goals, the same as on Linux: against the bare window.
-constexpr double kTimeGoal = 1.25;
-constexpr double kMemoryGoal = 1.15;
-constexpr double kPssGoal = 1.15;
-constexpr double kIdleCpuGoal = 1.0;  // percent of one core above the bare window
 // The page and the texts load after the window shows; the peak is read this
 // long after, the same for both.
 constexpr auto kSettle = 3s;
-// Idle is measured over this span after the settling.
-constexpr auto kIdle = 4s;
-constexpr auto kWindowTimeout = 60s;
 // After a start ends, whatever it brought up leaves a moment later; the next
 // start waits for that (up to this long) so that every start finds the same
 // session.
@@ -281,7 +274,7 @@ class Bench {
     const auto pid = bench::start_process(subject.argv);
     if (!pid) return std::nullopt;
     std::optional<Sample> sample;
-    while (Clock::now() - started < kWindowTimeout && bench::still_running(*pid)) {
+    while (Clock::now() - started < bench::kWindowTimeout && bench::still_running(*pid)) {
       if (!watch_.has_viewable_window(*pid)) {
         std::this_thread::sleep_for(1ms);
         continue;
@@ -293,7 +286,7 @@ class Bench {
       const bench::TreeTimes cpu_before = bench::tree_cpu_seconds(getpid());
       const double x_before = cpu_of(x_server_.value_or(0));
       const auto idle_start = Clock::now();
-      std::this_thread::sleep_for(kIdle);
+      std::this_thread::sleep_for(bench::kIdle);
       const bench::TreeTimes cpu_after = bench::tree_cpu_seconds(getpid());
       const double span = std::chrono::duration<double>(Clock::now() - idle_start).count();
       const auto percent_of = [&](pid_t p) {
@@ -479,12 +472,13 @@ int main(int argc, char** argv) {
     for (const auto& name : s->companions) names += " " + name;
     if (!names.empty()) std::printf("  beside %s, a start brought up:%s\n", s->name, names.c_str());
   }
-  print("time until the first window shows:", "ms", program, bare, &Sample::ms, true, kTimeGoal);
+  print("time until the first window shows:", "ms", program, bare, &Sample::ms, true,
+        bench::kTimeGoal);
   print("peak RSS of the program's process:", "MiB", program, bare, &Sample::peak_rss_mib, true,
-        kMemoryGoal);
+        bench::kMemoryGoal);
   print("RSS of the program's process, idle:", "MiB", program, bare, &Sample::rss_mib, true, 0);
   print("PSS of the program's process, idle:", "MiB", program, bare, &Sample::pss_mib, true,
-        kPssGoal);
+        bench::kPssGoal);
   print("private memory (USS) of the process, idle:", "MiB", program, bare, &Sample::uss_mib, true,
         0);
   const auto session_known = [](const Subject& s) {
@@ -493,12 +487,12 @@ int main(int argc, char** argv) {
   };
   if (session_known(program) && session_known(bare))
     print("memory the Wine session grew by:", "MiB", program, bare, &Sample::session_mib, true,
-          kPssGoal);
+          bench::kPssGoal);
   else
     std::printf("  memory the Wine session grew by: not measured (page frames need root)\n");
   print("  of which wineserver:", "MiB", program, bare, &Sample::server_mib, false, 0);
   print("processor, idle, the program's process:", "%", program, bare, &Sample::cpu, false,
-        kIdleCpuGoal);
+        bench::kIdleCpuGoal);
   print("processor, idle, the whole Wine session:", "%", program, bare, &Sample::session_cpu, false,
         0);
   print("  of which wineserver:", "%", program, bare, &Sample::server_cpu, false, 0);
