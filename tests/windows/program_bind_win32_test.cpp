@@ -9,17 +9,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <future>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/main_window_startup.h"
 #include "binding/win32/text_conversion.h"
 #include "tests/windows/program_process.h"
+#include "tests/windows/thread_window.h"
 
 namespace {
 
@@ -135,49 +134,26 @@ LRESULT CALLBACK target_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
   return DefWindowProcW(window, message, w, l);
 }
 
-class TargetWindow {
+class TargetWindow : public qinglan::testing::ThreadWindow {
  public:
-  TargetWindow(RECT rect, Timeline& timeline) {
-    std::promise<HWND> made;
-    auto future = made.get_future();
-    thread_ = std::thread([&, rect] {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = &target_procedure;
-      wc.hInstance = GetModuleHandleW(nullptr);
-      wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-      wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-      wc.lpszClassName = kTargetClass;
-      RegisterClassW(&wc);
-      HWND window = CreateWindowExW(0, kTargetClass, kTargetTitle, WS_OVERLAPPEDWINDOW, rect.left,
-                                    rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&timeline));
-      ShowWindow(window, SW_SHOWNORMAL);
-      UpdateWindow(window);
-      threadId_ = GetCurrentThreadId();
-      made.set_value(window);
-      MSG message;
-      while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-      }
-      DestroyWindow(window);
-    });
-    window_ = future.get();
-  }
-  ~TargetWindow() {
-    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-  TargetWindow(const TargetWindow&) = delete;
-  TargetWindow& operator=(const TargetWindow&) = delete;
-
-  HWND window() const { return window_; }
-
- private:
-  std::thread thread_;
-  DWORD threadId_ = 0;
-  HWND window_ = nullptr;
+  TargetWindow(RECT rect, Timeline& timeline)
+      : ThreadWindow([rect, &timeline] {
+          WNDCLASSW wc{};
+          wc.lpfnWndProc = &target_procedure;
+          wc.hInstance = GetModuleHandleW(nullptr);
+          wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+          wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+          wc.lpszClassName = kTargetClass;
+          RegisterClassW(&wc);
+          HWND window =
+              CreateWindowExW(0, kTargetClass, kTargetTitle, WS_OVERLAPPEDWINDOW, rect.left,
+                              rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+          SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&timeline));
+          ShowWindow(window, SW_SHOWNORMAL);
+          UpdateWindow(window);
+          return window;
+        }) {}
 };
 
 // --- The program -------------------------------------------------------------
