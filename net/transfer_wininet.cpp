@@ -2,6 +2,9 @@
 // libcurl transfer: the request line, Host, User-Agent, then the caller's
 // lines in their order. Redirects are followed here rather than by WinINet,
 // so that their number is bounded and only http and https are followed.
+// WinINet never meets the server itself: a relay of ours stands between them
+// and ends the exchange at its deadline or when a response head grows past
+// its cap (net/win32/bounded_relay.h).
 #include <windows.h>
 #include <wininet.h>
 
@@ -9,12 +12,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "net/cookies.h"
 #include "net/transfer.h"
 #include "net/url.h"
+#include "net/win32/bounded_relay.h"
 
 namespace qinglan::net {
 namespace {
@@ -144,50 +149,6 @@ std::string cookies_set_by(const std::string& block) {
   return items;
 }
 
-// Ends the exchange when the total time is up, by closing its handle under
-// the blocked call.
-class Watchdog {
- public:
-  Watchdog(std::chrono::milliseconds total) : thread_([this, total] { watch(total); }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-
-  void guard(HINTERNET handle) {
-    std::lock_guard lock(mutex_);
-    handle_ = handle;
-  }
-  // Gives the handle back; null when the watchdog has closed it.
-  bool release() {
-    std::lock_guard lock(mutex_);
-    handle_ = nullptr;
-    return !fired_;
-  }
-
- private:
-  void watch(std::chrono::milliseconds total) {
-    std::unique_lock lock(mutex_);
-    if (changed_.wait_for(lock, total, [this] { return done_; })) return;
-    fired_ = true;
-    if (handle_) InternetCloseHandle(handle_);
-    handle_ = nullptr;
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  HINTERNET handle_ = nullptr;
-  bool done_ = false;
-  bool fired_ = false;
-  std::thread thread_;
-};
-
 void set_limits(HINTERNET session, const TransferLimits& limits) {
   DWORD connect = static_cast<DWORD>(limits.connect.count());
   DWORD stall = static_cast<DWORD>(std::chrono::milliseconds(limits.stall).count());
@@ -196,19 +157,24 @@ void set_limits(HINTERNET session, const TransferLimits& limits) {
   InternetSetOptionW(session, INTERNET_OPTION_SEND_TIMEOUT, &stall, sizeof stall);
 }
 
-}  // namespace
+// Where the relay connects: the proxy when there is one, else the server.
+struct Upstream {
+  std::string host;
+  INTERNET_PORT port = 0;
+};
 
-TransferResult transfer(const TransferRequest& request) {
+std::optional<Upstream> upstream_of(const Target& target, const std::optional<std::string>& proxy) {
+  if (!proxy) return Upstream{target.host, target.port};
+  auto via = parse("http://" + *proxy);
+  if (!via) return std::nullopt;
+  return Upstream{via->host, via->port};
+}
+
+// The whole exchange, redirects included; over plain HTTP it ends by the
+// deadline, through the relay.
+TransferResult exchange(const TransferRequest& request, const TransferLimits& limits,
+                        std::chrono::steady_clock::time_point deadline) {
   TransferResult result;
-  const TransferLimits limits = transfer_limits();
-  // A session of its own: no proxy but the one given, none from the system's
-  // settings or the environment.
-  std::wstring proxy = request.proxy ? L"http=" + widen(*request.proxy) : std::wstring();
-  Handle session(InternetOpenW(nullptr,
-                               request.proxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_DIRECT,
-                               request.proxy ? proxy.c_str() : nullptr, nullptr, 0));
-  if (!session) return result;
-  set_limits(session.get(), limits);
 
   bool has_user_agent = std::any_of(
       request.header_lines.begin(), request.header_lines.end(),
@@ -218,8 +184,6 @@ TransferResult transfer(const TransferRequest& request) {
     own_lines += "User-Agent: " + request.user_agent + "\r\n";
   for (const std::string& line : request.header_lines) own_lines += line + "\r\n";
 
-  const auto started = std::chrono::steady_clock::now();
-  Watchdog watchdog(limits.total);
   std::string url = request.url;
   bool post = request.post;
   std::optional<std::string_view> body = request.body;
@@ -229,19 +193,53 @@ TransferResult transfer(const TransferRequest& request) {
   for (long redirects = 0;; ++redirects) {
     auto target = parse(url);
     if (!target) return result;
-    Handle connection(InternetConnectW(session.get(), widen(target->host).c_str(), target->port,
-                                       nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    auto upstream = upstream_of(*target, request.proxy);
+    if (!upstream) return result;
+    // Plain HTTP goes to the relay as if it were the server, or the proxy.
+    // TLS goes straight to the server, so that its name and certificate are
+    // checked by WinINet; Wine's WinINet cannot tunnel it through a proxy.
+    std::optional<win32::BoundedRelay> relay;
+    if (!target->secure) {
+      relay.emplace(upstream->host, upstream->port,
+                    win32::RelayBounds{.deadline = deadline,
+                                       .connect = limits.connect,
+                                       .max_head = 2 * limits.max_header_block});
+      if (relay->port() == 0) return result;
+    }
+    // Cut before the handles close, below: WinINet then has nothing to read
+    // off the connection.
+    struct CutOnReturn {
+      std::optional<win32::BoundedRelay>& relay;
+      ~CutOnReturn() {
+        if (relay) relay->cut();
+      }
+    };
+    const bool via_proxy = relay && request.proxy;
+    const std::wstring relay_address =
+        relay ? L"127.0.0.1:" + std::to_wstring(relay->port()) : std::wstring();
+    // A session of its own: no proxy but the relay, none from the system's
+    // settings or the environment, none bypassed for loopback addresses.
+    Handle session(InternetOpenW(
+        nullptr, via_proxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_DIRECT,
+        via_proxy ? relay_address.c_str() : nullptr, via_proxy ? L"<-loopback>" : nullptr, 0));
+    if (!session) return result;
+    set_limits(session.get(), limits);
+    const bool to_relay = relay && !via_proxy;
+    Handle connection(InternetConnectW(
+        session.get(), to_relay ? L"127.0.0.1" : widen(target->host).c_str(),
+        to_relay ? relay->port() : target->port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return result;
     DWORD flags = INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_CACHE_WRITE |
                   INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI |
                   INTERNET_FLAG_NO_AUTH | (target->secure ? INTERNET_FLAG_SECURE : 0);
-    HINTERNET handle =
-        HttpOpenRequestW(connection.get(), post ? L"POST" : L"GET", widen(target->path).c_str(),
-                         L"HTTP/1.1", nullptr, nullptr, flags, 0);
-    if (!handle) return result;
-    watchdog.guard(handle);
-    Handle owner(handle);
-    // Host first, where WinINet would put it last.
+    Handle owner(HttpOpenRequestW(connection.get(), post ? L"POST" : L"GET",
+                                  widen(target->path).c_str(), L"HTTP/1.1", nullptr, nullptr, flags,
+                                  0));
+    if (!owner) return result;
+    const CutOnReturn cut_on_return{relay};
+    HINTERNET handle = owner.get();
+    // Host first, where WinINet would put it last; it names the server, not
+    // the relay.
     std::string headers = "Host: " + host_field(*target) + "\r\n" + own_lines;
     if (auto cookies = jar.find(target->host); cookies != jar.end() && !cookies->second.empty())
       headers += "Cookie: " + cookies->second + "\r\n";
@@ -251,16 +249,13 @@ TransferResult transfer(const TransferRequest& request) {
     BOOL sent =
         HttpSendRequestW(handle, nullptr, 0, body ? const_cast<char*>(body->data()) : nullptr,
                          body ? static_cast<DWORD>(body->size()) : 0);
-    if (!sent) {
-      if (!watchdog.release()) (void)owner.release();
-      return result;
-    }
+    if (!sent || (relay && !relay->head_arrived())) return result;
     result.header_block = header_block(handle, limits.max_header_block);
     // Bytes that are no HTTP/1.x response pass through WinINet as a headerless
     // old-style one: no response at all here, as with libcurl.
     auto version = query_text(handle, HTTP_QUERY_VERSION).value_or("");
     if (version != "HTTP/1.0" && version != "HTTP/1.1") {
-      if (!watchdog.release()) (void)owner.release();
+      result.header_block.clear();
       return result;
     }
     DWORD status = 0, size = sizeof status;
@@ -271,10 +266,7 @@ TransferResult transfer(const TransferRequest& request) {
         status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
     if (request.follow_redirects && redirect && location) {
       std::string next = resolve(*target, *location);
-      if (redirects >= limits.max_redirects || next.empty()) {
-        if (!watchdog.release()) (void)owner.release();
-        return result;
-      }
+      if (redirects >= limits.max_redirects || next.empty()) return result;
       if (status != 307 && status != 308 && post) {
         post = false;
         body.reset();
@@ -284,15 +276,12 @@ TransferResult transfer(const TransferRequest& request) {
         if (!set.empty()) merge_cookies(jar[target->host], set);
       }
       url = next;
-      if (!watchdog.release()) {
-        (void)owner.release();
-        return result;
-      }
+      if (std::chrono::steady_clock::now() >= deadline) return result;
       continue;
     }
     // What is there, as it arrives: a full-buffer read would wait for a
-    // dripping server to fill it.
-    const auto deadline = started + limits.total;
+    // dripping server to fill it. The relay ends a read that is still
+    // waiting at the deadline.
     char buffer[16384];
     DWORD ready = 0;
     while (std::chrono::steady_clock::now() < deadline &&
@@ -308,9 +297,46 @@ TransferResult transfer(const TransferRequest& request) {
       }
       result.body.append(buffer, got);
     }
-    if (!watchdog.release()) (void)owner.release();
     return result;
   }
+}
+
+// The exchange runs on a thread of its own, which the caller leaves at the
+// deadline: a TLS exchange has no relay to end it, and WinINet then waits as
+// long as the server holds it. The thread's late result is dropped.
+struct Abandonable {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  TransferResult result;
+  TransferRequest request;  // the thread's own copy
+  std::string body;         // what request.body views
+};
+
+}  // namespace
+
+TransferResult transfer(const TransferRequest& request) {
+  const TransferLimits limits = transfer_limits();
+  const auto deadline = std::chrono::steady_clock::now() + limits.total;
+  auto shared = std::make_shared<Abandonable>();
+  shared->request = request;
+  if (request.body) {
+    shared->body = std::string(*request.body);
+    shared->request.body = shared->body;
+  }
+  std::thread([shared, limits, deadline] {
+    TransferResult result = exchange(shared->request, limits, deadline);
+    std::lock_guard lock(shared->mutex);
+    shared->result = std::move(result);
+    shared->done = true;
+    shared->finished.notify_all();
+  }).detach();
+  // A moment past the deadline for the relay's end to reach WinINet.
+  std::unique_lock lock(shared->mutex);
+  if (!shared->finished.wait_until(lock, deadline + std::chrono::milliseconds(500),
+                                   [&] { return shared->done; }))
+    return {};
+  return std::move(shared->result);
 }
 
 }  // namespace qinglan::net

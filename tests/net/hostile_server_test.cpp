@@ -9,7 +9,9 @@
 
 #include "net/http.h"
 #include "net/transfer.h"
+#include "tests/support/hostile_sessions.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/sessions.h"
 #ifndef _WIN32
 #include "tests/net/support/tls_handshake.h"
@@ -184,6 +186,33 @@ TEST_F(HostileServer, MegabyteOfHeadersEndsPromptly) {
   out.expect_no_response();
 }
 
+// Servers that never end: the exchange ends by the total limit, or at the
+// body's cap, with its memory bounded, whatever the server does.
+TEST_F(HostileServer, EndlessServersAreCutOffAtTheLimitsWithMemoryBounded) {
+  // The total limit plus a margin for a loaded machine; an unbounded
+  // exchange lasts as long as its server, which is for ever.
+  const auto bound = transfer_limits().total + 5s;
+  constexpr std::size_t kMemoryBound = 32u << 20;
+  for (const testing::HostileCase& c : testing::hostile_cases()) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(c.session);
+    std::string response_headers = "stale";
+    std::string body = "stale";
+    std::chrono::steady_clock::duration took{};
+    const std::size_t growth = testing::peak_growth_while([&] {
+      const auto start = std::chrono::steady_clock::now();
+      body = http_request(server.url(),
+                          {.response_headers = &response_headers, .max_body = kMaxTextBytes});
+      took = std::chrono::steady_clock::now() - start;
+    });
+    EXPECT_LT(took, bound);
+    EXPECT_LT(growth, kMemoryBound);
+    EXPECT_EQ(response_headers.starts_with("HTTP/1.1 200 OK\r\n"), c.head_arrives)
+        << response_headers.substr(0, 200);
+    EXPECT_LT(body.size(), 1000u);
+  }
+}
+
 TEST_F(HostileServer, ZeroByteEndsTheTextButNotTheBytes) {
   const std::string body("ab\0cd", 5);
   LoopbackServer server([&](LoopbackConnection& connection) {
@@ -219,26 +248,16 @@ TEST_F(HostileServer, TextsLongerThanTheCapAreRefusedUnread) {
     std::size_t length;
     bool whole;
   };
-#ifdef _WIN32
-  // Wine reads the rest of a refused body off the connection, so a huge one
-  // only costs time there.
-  constexpr std::size_t kHuge = std::size_t{20} << 20;
-#else
   constexpr std::size_t kHuge = std::size_t{200} << 20;
-#endif
   for (const Case& c :
        {Case{kMaxTextBytes, true}, Case{kMaxTextBytes + 1, false}, Case{kHuge, false}}) {
     EndlessText text(c.length);
     const std::string fetched = fetch_text(text.server.url());
     EXPECT_EQ(fetched.size(), c.whole ? c.length : 0u) << c.length;
     // Refused as soon as the cap is passed: the server never gets the rest out.
-    // (Wine's WinINet reads a connection to its end when the request handle
-    // closes; the text is still given up unkept, which is what memory needs.)
-#ifndef _WIN32
     if (!c.whole && c.length > 16 * kMaxTextBytes) {
       EXPECT_LT(text.sent.load(), c.length / 2);
     }
-#endif
   }
 }
 
