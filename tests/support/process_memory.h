@@ -21,16 +21,14 @@
 
 namespace qinglan::testing {
 
-// Private bytes on Windows, the resident set elsewhere.
+// The working set on Windows (what Wine fills in from the resident set), the
+// resident set elsewhere.
 inline std::size_t process_memory_bytes() {
 #ifdef _WIN32
-  PROCESS_MEMORY_COUNTERS_EX counters{};
+  PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  if (!K32GetProcessMemoryInfo(GetCurrentProcess(),
-                               reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                               sizeof counters))
-    return 0;
-  return counters.PrivateUsage;
+  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return counters.WorkingSetSize;
 #else
   std::ifstream statm("/proc/self/statm");
   std::size_t size = 0, resident = 0;
