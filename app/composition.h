@@ -48,6 +48,10 @@ class Program {
 
   // Loads 主窗口, the start-up window, without modality.
   void start();
+  // From now on the process ends as soon as its last window has closed, as
+  // the program's end command ends it, even while a handler still waits in
+  // a fetch or a pause.
+  void end_with_last_window();
 
   const ui::HandlerTable& handlers() const { return handlers_; }
   PlatformWindowModel& model() { return *model_; }

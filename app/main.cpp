@@ -45,6 +45,7 @@ int main(int, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
   qinglan::app::Program program;
+  program.end_with_last_window();
   program.start();
   return QApplication::exec();
 }

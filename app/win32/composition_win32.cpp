@@ -3,6 +3,7 @@
 #include "app/win32/native_look_win32.h"
 #include "audio/sound_player.h"
 #include "binding/make_window_system.h"
+#include "binding/win32/message_pump.h"
 #include "ui/win32/web_browser_host.h"
 #include "web/win32/shell_browser.h"
 
@@ -20,9 +21,17 @@ Program::Program(const Environment& environment) {
           [model = model_.get()](const SkinLook& look) { model->setLook(native_look(look)); },
           binding::make_window_system(), std::make_unique<web::ShellBrowser>()});
   parts_->bind(handlers_);
+  // Waits that dispatch messages treat them as the model's own loops do.
+  binding::win32::set_message_dispatch([model = model_.get()](MSG& msg) { model->dispatch(msg); });
 }
 
-Program::~Program() = default;
+Program::~Program() {
+  binding::win32::set_message_dispatch({});
+}
+
+void Program::end_with_last_window() {
+  model_->setLastWindowClosed([model = model_.get()] { model->endProgram(); });
+}
 
 void Program::start() {
   model_->loadWindow(ui::kMainWindow, false);

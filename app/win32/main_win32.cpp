@@ -12,6 +12,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const bool ole = SUCCEEDED(OleInitialize(nullptr));
   {
     qinglan::app::Program program;
+    program.end_with_last_window();
     program.start();
     program.model().run();
   }

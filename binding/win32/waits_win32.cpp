@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "binding/waits.h"
 #include "binding/waits_platform.h"
@@ -101,6 +102,20 @@ void process_pending_events() {
   win32::dispatch_pending_messages();
 }
 
+namespace {
+
+// Set and used on the user-interface thread only.
+win32::MessageDispatch& message_dispatch() {
+  static win32::MessageDispatch dispatch;
+  return dispatch;
+}
+
+}  // namespace
+
+void win32::set_message_dispatch(MessageDispatch dispatch) {
+  message_dispatch() = std::move(dispatch);
+}
+
 bool win32::dispatch_pending_messages() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -108,8 +123,13 @@ bool win32::dispatch_pending_messages() {
       PostQuitMessage(static_cast<int>(message.wParam));
       return false;
     }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    // A copy: a handler run by this message may set another dispatch.
+    if (const MessageDispatch dispatch = message_dispatch()) {
+      dispatch(message);
+    } else {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
   }
   return true;
 }

@@ -39,6 +39,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const bool ole = SUCCEEDED(OleInitialize(nullptr));
   {
     qinglan::app::Program program(environment);
+    program.end_with_last_window();
     program.start();
     program.model().run();
   }

@@ -123,6 +123,7 @@ class Win32WindowModel::Impl {
   std::map<std::string, std::unique_ptr<LiveWindow>, std::less<>> windows_;
   // Windows being destroyed: gone from windows_, kept until WM_NCDESTROY.
   std::vector<std::unique_ptr<LiveWindow>> closing_;
+  std::function<void()> lastWindowClosed_;  // not while the model itself goes
   std::map<std::tuple<std::wstring, int, int, bool, bool, bool, bool>, HFONT> fonts_;
   std::map<Rgb, HBRUSH> brushes_;  // the descriptions' colours
   std::optional<Look> look_;

@@ -161,6 +161,7 @@ Win32WindowModel::Impl::Impl(const ui::HandlerTable& handlers,
 }
 
 Win32WindowModel::Impl::~Impl() {
+  lastWindowClosed_ = nullptr;
   std::vector<HWND> open;
   for (auto& [name, window] : windows_) open.push_back(window->hwnd);
   for (HWND hwnd : open) DestroyWindow(hwnd);
@@ -456,6 +457,7 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
       if (it != windows_.end() && it->second.get() == &window) {
         closing_.push_back(std::move(it->second));
         windows_.erase(it);
+        if (windows_.empty() && lastWindowClosed_) lastWindowClosed_();
       }
       return 0;
     }
@@ -559,6 +561,14 @@ void Win32WindowModel::run() {
     if (GetMessageW(&msg, nullptr, 0, 0) <= 0) return;
     impl_->pump(msg);
   }
+}
+
+void Win32WindowModel::dispatch(MSG& msg) {
+  impl_->pump(msg);
+}
+
+void Win32WindowModel::setLastWindowClosed(std::function<void()> closed) {
+  impl_->lastWindowClosed_ = std::move(closed);
 }
 
 void Win32WindowModel::dispatchPending() {

@@ -79,6 +79,14 @@ class Win32WindowModel : public ui::WindowModel {
   // Dispatches the messages waiting for this thread (dialog keys included:
   // Tab, Esc) and returns once there are none.
   void dispatchPending();
+  // The one way every loop of the user-interface thread hands on a message:
+  // the browser's accelerators, then the windows' dialog keys (Tab,
+  // Shift-Tab, Esc as the window's rule says), then the window itself. The
+  // program gives it to the waits that dispatch as well.
+  void dispatch(MSG& msg);
+  // Called when the last open window has gone, from inside whatever loop
+  // dispatched its closing.
+  void setLastWindowClosed(std::function<void()> closed);
 
   bool loadWindow(std::string_view window, bool modal) override;
   ui::Value read(std::string_view window, std::string_view control, ui::Property p) override;
