@@ -6,8 +6,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/main_window_pinned_rows.h"
 #include "tests/windows/win32_model_fixture.h"
@@ -103,6 +106,13 @@ bool shownAtStart(const WindowDesc& window, const ControlDesc& c) {
   return true;
 }
 
+// The record a native window was made for, for messages.
+std::string narrowName(const WindowDesc& desc, Win32WindowModel& model, HWND hwnd) {
+  for (const ControlDesc& c : desc.controls)
+    if (model.control(desc.name, c.name) == hwnd) return std::string(c.name);
+  return "a window of class " + std::to_string(GetClassLongPtrW(hwnd, GCW_ATOM));
+}
+
 RECT clientRectOf(HWND control, HWND window) {
   RECT r{};
   GetWindowRect(control, &r);
@@ -148,12 +158,8 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
       const POINT corner = clientCorner(desc, c);
       expected = RECT{corner.x, corner.y, corner.x + c.rect.width, corner.y + c.rect.height};
     }
-    RECT actual = clientRectOf(h, window);
-    // The system makes a closed combo box as high as its font needs (22
-    // pixels for 宋体 12 under Wine, 20 in the tables); the rest is placed
-    // as described.
-    if (c.kind == Kind::ComboBox) expected.bottom = actual.bottom;
-    EXPECT_EQ(show(actual), show(expected));
+    // Closed combo boxes too: their list drops below that.
+    EXPECT_EQ(show(clientRectOf(h, window)), show(expected));
 
     EXPECT_EQ((style & WS_VISIBLE) != 0, shownAtStart(desc, c));
     EXPECT_EQ((style & WS_DISABLED) != 0, c.disabled);
@@ -177,6 +183,10 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
         EXPECT_EQ((style & ES_CENTER) != 0, c.align == Align::Centre);
         EXPECT_EQ((style & ES_MULTILINE) != 0, c.multiLine);
         EXPECT_EQ((style & ES_PASSWORD) != 0, c.passwordMask != 0);
+        // A sunken edge, unless the record asks for a plain line (which
+        // the edit control draws itself).
+        const auto exStyle = GetWindowLongPtrW(h, GWL_EXSTYLE);
+        EXPECT_EQ((exStyle & WS_EX_CLIENTEDGE) != 0, c.border && !c.plainBorder);
         break;
       }
       case Kind::ComboBox: {
@@ -239,6 +249,137 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
       EXPECT_EQ(font.lfUnderline != 0, own && c.font->underline);
     }
   }
+}
+
+// Shows one page of a tab control as a click on its tab does.
+void showPage(HWND window, HWND tab, int page) {
+  SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+  NMHDR change{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), TCN_SELCHANGE};
+  SendMessageW(window, WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
+}
+
+// Every page of every tab control of the window in turn (a window without
+// one: once), each step run with that page shown.
+void onEveryPage(Win32WindowModel& model, const WindowDesc& desc, HWND window,
+                 const std::function<void(const std::string&)>& step) {
+  bool anyTab = false;
+  for (const ControlDesc& c : desc.controls) {
+    if (c.kind != Kind::TabControl) continue;
+    anyTab = true;
+    HWND tab = model.control(desc.name, c.name);
+    for (std::size_t page = 0; page < c.pages.size(); ++page) {
+      showPage(window, tab, static_cast<int>(page));
+      step(std::string(c.name) + " page " + std::to_string(page));
+    }
+    showPage(window, tab, c.currentPage);
+  }
+  if (!anyTab) step("no pages");
+}
+
+bool takesInput(Kind kind) {
+  switch (kind) {
+    case Kind::EditBox:
+    case Kind::CheckBox:
+    case Kind::RadioButton:
+    case Kind::ComboBox:
+    case Kind::ListBox:
+    case Kind::Slider:
+    case Kind::PushButton:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What of a control must be seen, in screen coordinates: all of it, but of a
+// check box or radio button only its square and its caption, which may end
+// well before its box does.
+RECT mustBeSeen(HWND h, Kind kind) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  if (kind != Kind::CheckBox && kind != Kind::RadioButton) return r;
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)));
+  const std::wstring text = textOf(h);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  constexpr int kSquareAndGap = 13 + 4;
+  const int height = std::max<int>(extent.cy, 13);
+  const int top = r.top + (r.bottom - r.top - height) / 2;
+  return RECT{r.left, top, std::min<LONG>(r.right, r.left + kSquareAndGap + extent.cx),
+              top + height};
+}
+
+// A control created later lies under the earlier ones unless the builder
+// says otherwise: nothing a user types into, clicks or reads on an input
+// control may lie under a visible sibling above it.
+TEST_P(WindowLayout, NoInputControlLiesUnderAVisibleSibling) {
+  const WindowDesc& desc = *findWindowDescription(GetParam());
+  HWND window = open(desc.name);
+  ASSERT_NE(window, nullptr);
+  onEveryPage(*model, desc, window, [&](const std::string& page) {
+    SCOPED_TRACE(page);
+    for (const ControlDesc& c : desc.controls) {
+      HWND h = model->control(desc.name, c.name);
+      if (!h || !takesInput(c.kind) || !IsWindowVisible(h)) continue;
+      const RECT seen = mustBeSeen(h, c.kind);
+      for (HWND above = GetWindow(h, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+        RECT other{};
+        GetWindowRect(above, &other);
+        RECT both{};
+        if (IsWindowVisible(above) && IntersectRect(&both, &seen, &other))
+          ADD_FAILURE() << c.name << " lies under " << narrowName(desc, *model, above) << " at "
+                        << show(both);
+      }
+    }
+  });
+}
+
+// Tab and Shift-Tab go round the tab stops shown, in the order of the
+// records, whatever lies above what.
+TEST_P(WindowLayout, TabGoesThroughTheControlsInRecordOrder) {
+  const WindowDesc& desc = *findWindowDescription(GetParam());
+  HWND window = open(desc.name);
+  ASSERT_NE(window, nullptr);
+  onEveryPage(*model, desc, window, [&](const std::string& page) {
+    SCOPED_TRACE(page);
+    std::vector<std::string_view> order;
+    for (const ControlDesc& c : desc.controls) {
+      HWND h = model->control(desc.name, c.name);
+      if (h && c.isTabStop() && IsWindowVisible(h) && IsWindowEnabled(h)) order.push_back(c.name);
+    }
+    ASSERT_FALSE(order.empty());
+    auto focusedName = [&]() -> std::string_view {
+      HWND focus = GetFocus();
+      for (std::string_view name : order) {
+        HWND h = model->control(desc.name, name);
+        if (focus == h || IsChild(h, focus)) return name;
+      }
+      return "(another window)";
+    };
+    auto press = [&](bool shift) {
+      BYTE keys[256] = {};
+      GetKeyboardState(keys);
+      keys[VK_SHIFT] = shift ? 0x80 : 0;
+      SetKeyboardState(keys);
+      PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+      model->dispatchPending();
+      keys[VK_SHIFT] = 0;
+      SetKeyboardState(keys);
+    };
+    SetFocus(model->control(desc.name, order.front()));
+    for (std::size_t i = 1; i <= order.size(); ++i) {
+      press(false);
+      EXPECT_EQ(focusedName(), order[i % order.size()]) << "Tab number " << i;
+    }
+    for (std::size_t i = 1; i <= order.size(); ++i) {
+      press(true);
+      EXPECT_EQ(focusedName(), order[(order.size() * 2 - i) % order.size()])
+          << "Shift-Tab number " << i;
+    }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeWindows, WindowLayout,
@@ -310,6 +451,39 @@ TEST_F(ModelTest, PinnedControlsSitWhereTheTablesPutThem) {
     HWND h = model->control(kMainWindow, row.control);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(show(clientRectOf(h, window)), show(row.client));
+  }
+}
+
+struct EditBorder {
+  std::string_view window;
+  const char* control;
+  bool plain;
+};
+
+// A plain border is one line of the window-frame colour with the field's
+// ground right inside it; a sunken edge has two lines of shadow.
+TEST_F(ModelTest, EditBoxesShowTheirBorders) {
+  const EditBorder rows[] = {
+      {kServiceWindow, "编辑框1", true},
+      {kServiceWindow, "编辑框2", true},  // disabled: the same line
+      {kWebWindow, "编辑框1", false},
+  };
+  for (const EditBorder& row : rows) {
+    SCOPED_TRACE(row.control);
+    HWND window = open(row.window);
+    ASSERT_NE(window, nullptr);
+    HWND edit = model->control(row.window, row.control);
+    RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    RECT r{};
+    GetWindowRect(edit, &r);
+    HDC dc = GetWindowDC(edit);
+    const int middle = (r.bottom - r.top) / 2;
+    const COLORREF outer = GetPixel(dc, 0, middle);
+    const COLORREF inner = GetPixel(dc, 1, middle);
+    ReleaseDC(edit, dc);
+    const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+    EXPECT_EQ(outer == frame && inner != frame, row.plain)
+        << std::hex << "outer " << outer << " inner " << inner;
   }
 }
 

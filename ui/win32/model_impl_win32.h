@@ -40,6 +40,14 @@ HICON iconFromFile(std::span<const std::uint8_t> bytes, bool cursor, int size);
 // Checks or unchecks a check box or radio button without raising clicked.
 void setChecked(const LiveControl& control, bool on);
 
+// Keyboard focus in record order (tab_order_win32.cpp). The tab stop after
+// (or before) the control `from` belongs to, wrapping around; from null, the
+// first (or last). Null when the window has none.
+HWND nextTabStop(LiveWindow& window, HWND from, bool forward);
+void focusTabStop(HWND control);
+// Tab and Shift-Tab in one of our windows: true when it moved the focus.
+bool moveFocusByTab(LiveWindow& window, const MSG& msg);
+
 class Win32WindowModel::Impl {
  public:
   Impl(const ui::HandlerTable& handlers,

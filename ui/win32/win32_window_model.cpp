@@ -200,12 +200,14 @@ void Win32WindowModel::Impl::pump(MSG& msg) {
       HWND browser = control.browser->window();
       if (!browser || (msg.hwnd != browser && !IsChild(browser, msg.hwnd))) continue;
       if (control.browser->preTranslate(msg)) return;
+      // Tab past the page's last link leaves the browser.
+      if (moveFocusByTab(*live, msg)) return;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
       return;
     }
   }
-  if (ours && IsDialogMessageW(root, &msg)) return;
+  if (ours && (moveFocusByTab(*live, msg) || IsDialogMessageW(root, &msg))) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }
@@ -592,7 +594,7 @@ bool Win32WindowModel::loadWindow(std::string_view name, bool modal) {
     impl_->windows_[std::string(name)] = std::move(built);
     ShowWindow(hwnd, SW_SHOW);
     // The first tab stop takes the focus, as in a dialog.
-    if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE)) SetFocus(first);
+    if (HWND first = nextTabStop(*impl_->openWindow(name), nullptr, true)) focusTabStop(first);
     UpdateWindow(hwnd);
     auto stillOpen = [&] {
       LiveWindow* live = impl_->openWindow(name);

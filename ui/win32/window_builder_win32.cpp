@@ -75,7 +75,10 @@ Native nativeFor(const ControlDesc& d) {
           d.multiLine ? ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL : ES_AUTOHSCROLL;
       if (d.align == Align::Centre) n.style |= ES_CENTER;
       if (d.passwordMask != 0) n.style |= ES_PASSWORD;
-      if (d.border) n.exStyle |= WS_EX_CLIENTEDGE;
+      if (d.border && d.plainBorder)
+        n.style |= WS_BORDER;
+      else if (d.border)
+        n.exStyle |= WS_EX_CLIENTEDGE;
       if (d.multiLine) n.text = widen(withWindowsLineBreaks(d.text));
       break;
     case Kind::Label:
@@ -226,18 +229,23 @@ void fillInitialValues(LiveControl& control) {
   }
 }
 
-// The closed height of a combo box follows its font: its item height is set
-// so that the closed box is as high as the description says.
+// The closed height of a combo box follows its font: the item height of its
+// selection field is set so that the closed box is as high as the layout
+// says. Moving or sizing the box may set it back, so it is fitted after each.
 void fitComboHeight(HWND combo, int height) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  auto closed = [combo] {
     RECT r{};
     GetWindowRect(combo, &r);
-    const int off = (r.bottom - r.top) - height;
-    if (off == 0) return;
-    const auto item =
-        static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    if (item - off <= 0) return;
-    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item - off);
+    return static_cast<int>(r.bottom - r.top);
+  };
+  // Some systems read back the height set plus a margin: the height asked
+  // for is kept here rather than read again.
+  auto item = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int off = closed() - height;
+    if (off == 0 || item - off <= 0) return;
+    item -= off;
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item);
   }
 }
 
@@ -297,6 +305,13 @@ class ControlBuilder {
         control.hwnd = control.browser->window();
         if (control.hwnd) {
           window_.byHwnd[control.hwnd] = &control;
+          // A tab stop like any control; the dialog keys may look inside it.
+          const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);
+          SetWindowLongPtrW(control.hwnd, GWL_STYLE,
+                            (style & ~WS_TABSTOP) | (common & (WS_TABSTOP | WS_GROUP)));
+          SetWindowLongPtrW(control.hwnd, GWL_EXSTYLE,
+                            GetWindowLongPtrW(control.hwnd, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+          raise(control.hwnd);
           if (!(common & WS_VISIBLE)) ShowWindow(control.hwnd, SW_HIDE);
           if (d.disabled) EnableWindow(control.hwnd, FALSE);
         }
@@ -312,6 +327,7 @@ class ControlBuilder {
                                    GetModuleHandleW(nullptr), nullptr);
     if (!control.hwnd) return;
     window_.byHwnd[control.hwnd] = &control;
+    raise(control.hwnd);
     model_.setFont(control, control.font);
     fillInitialValues(control);
     if (d.kind == Kind::ComboBox) fitComboHeight(control.hwnd, d.rect.height);
@@ -324,6 +340,13 @@ class ControlBuilder {
       SetWindowSubclass(control.hwnd, controlSubclassProc, control.id,
                         reinterpret_cast<DWORD_PTR>(&window_));
     if (d.kind == Kind::StatusBar) model_.dockStatusBars(window_);
+  }
+
+  // The system puts a new child under its earlier siblings; the layouts put a
+  // later control over an earlier one where they overlap. Tab keeps to the
+  // record order whatever the z-order (tab_order_win32.cpp).
+  static void raise(HWND hwnd) {
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 
   Win32WindowModel::Impl& model_;
@@ -408,6 +431,7 @@ void Win32WindowModel::Impl::placeControl(LiveWindow& window, LiveControl& contr
   if (!control.hwnd) return;
   if (d.kind == Kind::ComboBox) height += kComboListHeight;
   SetWindowPos(control.hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (d.kind == Kind::ComboBox) fitComboHeight(control.hwnd, height - kComboListHeight);
 }
 
 void Win32WindowModel::Impl::placeAll(LiveWindow& window) {
