@@ -1,12 +1,17 @@
 // The three windows as the Win32 model builds them, under Wine: every record
 // of every description against the child window made for it (class, place in
 // client coordinates, text, styles, initial values, font), and rows copied by
-// hand from the layout tables.
+// hand from the layout tables. The tables are in pixels of a 96-DPI screen:
+// at another DPI every place, size and font is that much larger, within a
+// pixel. The test scales itself as the program does (its manifest), so the
+// same test runs as on a 144-DPI screen too (scripts/lib/wine_at_dpi.sh).
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -18,6 +23,36 @@
 
 namespace qinglan::ui::win32::testing {
 namespace {
+
+// As the program's manifest asks: per-monitor (v2 where the system has it).
+const bool dpiAware = [] {
+  using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  const auto set = reinterpret_cast<SetContext>(
+      reinterpret_cast<void (*)()>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+  if (set && !set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
+    set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  if (!IsProcessDPIAware()) SetProcessDPIAware();
+  return IsProcessDPIAware() != FALSE;
+}();
+
+// Layout units at a window's DPI, and whether a native rectangle is the
+// layout's (in client coordinates) scaled: exact at 96 DPI, else within a
+// pixel in each place and size.
+struct Scale {
+  explicit Scale(HWND window) : dpi(GetDpiForWindow(window)) {}
+  double operator()(double units) const { return units * dpi / 96.0; }
+  int tolerance() const { return dpi == 96 ? 0 : 1; }
+  bool matches(double actual, double units) const {
+    return std::abs(actual - (*this)(units)) <= tolerance() + 1e-9;
+  }
+  bool placed(const RECT& actual, const RECT& units) const {
+    return matches(actual.left, units.left) && matches(actual.top, units.top) &&
+           matches(actual.right - actual.left, units.right - units.left) &&
+           matches(actual.bottom - actual.top, units.bottom - units.top);
+  }
+  UINT dpi;
+};
 
 std::wstring wide(std::string_view s) {
   if (s.empty()) return {};
@@ -131,6 +166,7 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
   const WindowDesc& desc = *findWindowDescription(GetParam());
   HWND window = open(desc.name);
   ASSERT_NE(window, nullptr);
+  const Scale scale(window);
   RECT client{};
   GetClientRect(window, &client);
   for (const ControlDesc& c : desc.controls) {
@@ -151,15 +187,16 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
       EXPECT_EQ(style & BS_TYPEMASK, kind.buttonType);
     }
 
-    RECT expected{};
+    // Closed combo boxes too: their list drops below that.
+    const RECT actual = clientRectOf(h, window);
     if (c.kind == Kind::StatusBar) {
-      expected = RECT{0, client.bottom - c.rect.height, client.right, client.bottom};
+      EXPECT_EQ(show(RECT{0, actual.top, client.right, client.bottom}), show(actual));
+      EXPECT_TRUE(scale.matches(actual.bottom - actual.top, c.rect.height)) << show(actual);
     } else {
       const POINT corner = clientCorner(desc, c);
-      expected = RECT{corner.x, corner.y, corner.x + c.rect.width, corner.y + c.rect.height};
+      const RECT expected{corner.x, corner.y, corner.x + c.rect.width, corner.y + c.rect.height};
+      EXPECT_TRUE(scale.placed(actual, expected)) << show(actual) << " for " << show(expected);
     }
-    // Closed combo boxes too: their list drops below that.
-    EXPECT_EQ(show(clientRectOf(h, window)), show(expected));
 
     EXPECT_EQ((style & WS_VISIBLE) != 0, shownAtStart(desc, c));
     EXPECT_EQ((style & WS_DISABLED) != 0, c.disabled);
@@ -244,7 +281,8 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
       const bool own = c.font.has_value();
       EXPECT_EQ(std::wstring(font.lfFaceName),
                 own && !c.font->face.empty() ? wide(c.font->face) : std::wstring(L"宋体"));
-      EXPECT_EQ(font.lfHeight, own && c.font->height != 0 ? c.font->height : -12);
+      EXPECT_TRUE(scale.matches(font.lfHeight, own && c.font->height != 0 ? c.font->height : -12))
+          << font.lfHeight;
       EXPECT_EQ(font.lfWeight, own ? c.font->weight : 400);
       EXPECT_EQ(font.lfUnderline != 0, own && c.font->underline);
     }
@@ -305,8 +343,9 @@ RECT mustBeSeen(HWND h, Kind kind) {
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
   SelectObject(dc, old);
   ReleaseDC(h, dc);
-  constexpr int kSquareAndGap = 13 + 4;
-  const int height = std::max<int>(extent.cy, 13);
+  const Scale scale(GetAncestor(h, GA_ROOT));
+  const int kSquareAndGap = static_cast<int>(scale(13 + 4));
+  const int height = std::max<int>(extent.cy, static_cast<int>(scale(13)));
   const int top = r.top + (r.bottom - r.top - height) / 2;
   return RECT{r.left, top, std::min<LONG>(r.right, r.left + kSquareAndGap + extent.cx),
               top + height};
@@ -407,10 +446,17 @@ TEST_F(ModelTest, ClientAreaIsTheOuterSizeLessTheLayoutFrame) {
     ASSERT_NE(window, nullptr);
     RECT client{};
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right, row.client.cx);
-    EXPECT_EQ(client.bottom, row.client.cy);
-    EXPECT_EQ(model->read(row.window, kSelf, Property::Width), Value(row.width));
-    EXPECT_EQ(model->read(row.window, kSelf, Property::Height), Value(row.height));
+    // The system keeps a window within the largest size it lets one have,
+    // about the screen's (a 1024 x 768 window at 150 % on the test's
+    // 1280 x 1024 screen does not fit).
+    const Scale scale(window);
+    if (scale(row.width) <= GetSystemMetrics(SM_CXMAXTRACK) &&
+        scale(row.height) <= GetSystemMetrics(SM_CYMAXTRACK)) {
+      EXPECT_TRUE(scale.matches(client.right, row.client.cx)) << client.right;
+      EXPECT_TRUE(scale.matches(client.bottom, row.client.cy)) << client.bottom;
+      EXPECT_EQ(model->read(row.window, kSelf, Property::Width), Value(row.width));
+      EXPECT_EQ(model->read(row.window, kSelf, Property::Height), Value(row.height));
+    }
     if (row.caption) {
       EXPECT_EQ(textOf(window), row.caption);
     }
@@ -450,7 +496,61 @@ TEST_F(ModelTest, PinnedControlsSitWhereTheTablesPutThem) {
     SCOPED_TRACE(row.control);
     HWND h = model->control(kMainWindow, row.control);
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(show(clientRectOf(h, window)), show(row.client));
+    const RECT actual = clientRectOf(h, window);
+    EXPECT_TRUE(Scale(window).placed(actual, row.client)) << show(actual);
+  }
+}
+
+// The run says which DPI it means the screen to have; the windows open at it.
+TEST_F(ModelTest, WindowsOpenAtTheScreensDpi) {
+  ASSERT_TRUE(dpiAware);
+  const char* expected = std::getenv("QINGLAN_EXPECTED_DPI");
+  HWND window = open(kMainWindow);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetDpiForWindow(window), expected ? std::strtoul(expected, nullptr, 10) : 96u);
+}
+
+// A window moved to a screen of another DPI is scaled again, fonts, status
+// bar and its own size included, while its properties keep reading layout
+// units; moved back it is as it was.
+TEST_F(ModelTest, AWindowMovedToAnotherDpiIsScaledAgain) {
+  HWND window = open(kMainWindow);
+  ASSERT_NE(window, nullptr);
+  // 144, 120 and back (a window twice as high would not fit the test screen).
+  for (const UINT dpi : {144u, 120u, GetDpiForWindow(window)}) {
+    SCOPED_TRACE(dpi);
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&outer));
+    const Scale scale = [&] {
+      Scale s(window);
+      s.dpi = dpi;  // a message sent by hand: the system still says the old one
+      return s;
+    }();
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_TRUE(scale.matches(client.right, 388)) << client.right;
+    EXPECT_TRUE(scale.matches(client.bottom, 521)) << client.bottom;
+    EXPECT_EQ(model->read(kMainWindow, kSelf, Property::Width), Value(std::int64_t{394}));
+    EXPECT_EQ(model->read(kMainWindow, kSelf, Property::Height), Value(std::int64_t{550}));
+    const WindowDesc& desc = *findWindowDescription(kMainWindow);
+    for (const ControlDesc& c : desc.controls) {
+      HWND h = model->control(kMainWindow, c.name);
+      if (!h || c.kind == Kind::StatusBar) continue;
+      const POINT corner = clientCorner(desc, c);
+      const RECT expected{corner.x, corner.y, corner.x + c.rect.width, corner.y + c.rect.height};
+      const RECT actual = clientRectOf(h, window);
+      EXPECT_TRUE(scale.placed(actual, expected))
+          << c.name << " at " << show(actual) << " for " << show(expected);
+      EXPECT_EQ(model->read(kMainWindow, c.name, Property::Left), Value(std::int64_t{c.rect.left}));
+      LOGFONTW font{};
+      if (c.kind != Kind::WebBrowser && c.kind != Kind::Slider &&
+          GetObjectW(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)), sizeof(font),
+                     &font)) {
+        const int units = c.font && c.font->height != 0 ? c.font->height : -12;
+        EXPECT_TRUE(scale.matches(font.lfHeight, units)) << c.name << " font " << font.lfHeight;
+      }
+    }
   }
 }
 
@@ -544,7 +644,9 @@ TEST_F(ModelTest, GroupBoxGroundAndPictureAreShown) {
                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   HDC dc = GetDC(main);
   // Between 启动 and 按钮12 inside 分组框9 (112, 458).
-  EXPECT_EQ(GetPixel(dc, 112 + 84, 458 + 22), RGB(0xEC, 0xEC, 0xEC));
+  const Scale scale(main);
+  EXPECT_EQ(GetPixel(dc, static_cast<int>(scale(112 + 84)), static_cast<int>(scale(458 + 22))),
+            RGB(0xEC, 0xEC, 0xEC));
   ReleaseDC(main, dc);
   // A group box without a colour of its own shows the window's ground: the
   // first one on 选择夹1's page 1, at a point no control of it covers.
