@@ -510,45 +510,62 @@ TEST_F(ModelTest, WindowsOpenAtTheScreensDpi) {
   EXPECT_EQ(GetDpiForWindow(window), expected ? std::strtoul(expected, nullptr, 10) : 96u);
 }
 
-// A window moved to a screen of another DPI is scaled again, fonts, status
-// bar and its own size included, while its properties keep reading layout
-// units; moved back it is as it was.
+// A window moved to a screen of another DPI is scaled again, fonts and its
+// own size included, while its properties keep reading layout units; moved
+// back it is as it was. Each window goes as far as the test screen holds it.
+struct DpiMove {
+  std::string_view window;
+  SIZE client;
+  std::int64_t width;
+  std::int64_t height;
+  std::vector<UINT> dpis;  // then back to where it started
+};
+
 TEST_F(ModelTest, AWindowMovedToAnotherDpiIsScaledAgain) {
-  HWND window = open(kMainWindow);
-  ASSERT_NE(window, nullptr);
-  // 144, 120 and back (a window twice as high would not fit the test screen).
-  for (const UINT dpi : {144u, 120u, GetDpiForWindow(window)}) {
-    SCOPED_TRACE(dpi);
-    RECT outer{};
-    GetWindowRect(window, &outer);
-    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&outer));
-    const Scale scale = [&] {
-      Scale s(window);
-      s.dpi = dpi;  // a message sent by hand: the system still says the old one
-      return s;
-    }();
-    RECT client{};
-    GetClientRect(window, &client);
-    EXPECT_TRUE(scale.matches(client.right, 388)) << client.right;
-    EXPECT_TRUE(scale.matches(client.bottom, 521)) << client.bottom;
-    EXPECT_EQ(model->read(kMainWindow, kSelf, Property::Width), Value(std::int64_t{394}));
-    EXPECT_EQ(model->read(kMainWindow, kSelf, Property::Height), Value(std::int64_t{550}));
-    const WindowDesc& desc = *findWindowDescription(kMainWindow);
-    for (const ControlDesc& c : desc.controls) {
-      HWND h = model->control(kMainWindow, c.name);
-      if (!h || c.kind == Kind::StatusBar) continue;
-      const POINT corner = clientCorner(desc, c);
-      const RECT expected{corner.x, corner.y, corner.x + c.rect.width, corner.y + c.rect.height};
-      const RECT actual = clientRectOf(h, window);
-      EXPECT_TRUE(scale.placed(actual, expected))
-          << c.name << " at " << show(actual) << " for " << show(expected);
-      EXPECT_EQ(model->read(kMainWindow, c.name, Property::Left), Value(std::int64_t{c.rect.left}));
-      LOGFONTW font{};
-      if (c.kind != Kind::WebBrowser && c.kind != Kind::Slider &&
-          GetObjectW(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)), sizeof(font),
-                     &font)) {
-        const int units = c.font && c.font->height != 0 ? c.font->height : -12;
-        EXPECT_TRUE(scale.matches(font.lfHeight, units)) << c.name << " font " << font.lfHeight;
+  const DpiMove rows[] = {
+      {kMainWindow, {388, 521}, 394, 550, {144, 120}},
+      {kServiceWindow, {274, 221}, 280, 250, {192}},
+  };
+  for (const DpiMove& row : rows) {
+    SCOPED_TRACE(std::string(row.window));
+    HWND window = open(row.window);
+    ASSERT_NE(window, nullptr);
+    std::vector<UINT> dpis = row.dpis;
+    dpis.push_back(GetDpiForWindow(window));
+    for (const UINT dpi : dpis) {
+      SCOPED_TRACE(dpi);
+      RECT outer{};
+      GetWindowRect(window, &outer);
+      SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&outer));
+      const Scale scale = [&] {
+        Scale s(window);
+        s.dpi = dpi;  // a message sent by hand: the system still says the old one
+        return s;
+      }();
+      RECT client{};
+      GetClientRect(window, &client);
+      EXPECT_TRUE(scale.matches(client.right, row.client.cx)) << client.right;
+      EXPECT_TRUE(scale.matches(client.bottom, row.client.cy)) << client.bottom;
+      EXPECT_EQ(model->read(row.window, kSelf, Property::Width), Value(row.width));
+      EXPECT_EQ(model->read(row.window, kSelf, Property::Height), Value(row.height));
+      const WindowDesc& desc = *findWindowDescription(row.window);
+      for (const ControlDesc& c : desc.controls) {
+        HWND h = model->control(row.window, c.name);
+        if (!h || c.kind == Kind::StatusBar) continue;
+        const POINT corner = clientCorner(desc, c);
+        const RECT expected{corner.x, corner.y, corner.x + c.rect.width, corner.y + c.rect.height};
+        const RECT actual = clientRectOf(h, window);
+        EXPECT_TRUE(scale.placed(actual, expected))
+            << c.name << " at " << show(actual) << " for " << show(expected);
+        EXPECT_EQ(model->read(row.window, c.name, Property::Left),
+                  Value(std::int64_t{c.rect.left}));
+        LOGFONTW font{};
+        if (c.kind != Kind::WebBrowser && c.kind != Kind::Slider &&
+            GetObjectW(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)), sizeof(font),
+                       &font)) {
+          const int units = c.font && c.font->height != 0 ? c.font->height : -12;
+          EXPECT_TRUE(scale.matches(font.lfHeight, units)) << c.name << " font " << font.lfHeight;
+        }
       }
     }
   }
