@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 
@@ -334,6 +335,10 @@ class ControlBuilder {
     if (!control.hwnd) return;
     window_.byHwnd[control.hwnd] = &control;
     raise(control.hwnd);
+    // Their text takes its colour (the record's, the skin's) from the colour
+    // messages, which a button drawn by the visual styles ignores.
+    if (d.kind == Kind::CheckBox || d.kind == Kind::RadioButton || d.kind == Kind::GroupBox)
+      SetWindowTheme(control.hwnd, L"", L"");
     model_.setFont(control, control.font, window_.dpi);
     fillInitialValues(control, window_.dpi);
     if (d.kind == Kind::ComboBox) fitComboHeight(control.hwnd, height);
