@@ -153,6 +153,12 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
     // pixels for 宋体 12 under Wine, 20 in the tables); the rest is placed
     // as described.
     if (c.kind == Kind::ComboBox) expected.bottom = actual.bottom;
+    // A label its canvas draws covers the row of the canvas it scrolls along.
+    if (const ControlDesc* canvas = desc.find(c.parent);
+        c.kind == Kind::Label && canvas && canvas->kind == Kind::Canvas) {
+      expected.left = clientCorner(desc, *canvas).x;
+      expected.right = expected.left + canvas->rect.width;
+    }
     EXPECT_EQ(show(actual), show(expected));
 
     EXPECT_EQ((style & WS_VISIBLE) != 0, shownAtStart(desc, c));
@@ -294,7 +300,7 @@ struct PinnedPlace {
 TEST_F(ModelTest, PinnedControlsSitWhereTheTablesPutThem) {
   const PinnedPlace rows[] = {
       {"画板1", {8, 8, 392, 32}},
-      {"公告标签", {184, 14, 240, 30}},  // on the canvas at 176, 6
+      {"公告标签", {8, 14, 392, 30}},  // the canvas's row at 6 that it scrolls along
       {"选择夹1", {-2, 32, 390, 456}},
       {"按钮9", {8, 466, 93, 495}},
       {"启动", {121, 468, 184, 493}},   // 分组框9 at 112, 458

@@ -319,10 +319,12 @@ class ControlBuilder {
       const auto bytes = model_.assets_(d.picture);
       model_.setPicture(control, ui::Bytes(bytes.begin(), bytes.end()));
     }
+    LiveControl* drawnBy = model_.drawingCanvas(window_, control);
     if (d.kind == Kind::PictureBox || d.kind == Kind::HyperlinkLabel || d.kind == Kind::GroupBox ||
-        d.kind == Kind::TabControl || d.kind == Kind::PushButton)
+        d.kind == Kind::TabControl || d.kind == Kind::PushButton || drawnBy)
       SetWindowSubclass(control.hwnd, controlSubclassProc, control.id,
                         reinterpret_cast<DWORD_PTR>(&window_));
+    if (drawnBy) model_.placeCanvasLabel(window_, control, *drawnBy);
     if (d.kind == Kind::StatusBar) model_.dockStatusBars(window_);
   }
 
@@ -406,6 +408,8 @@ void Win32WindowModel::Impl::placeControl(LiveWindow& window, LiveControl& contr
     return;
   }
   if (!control.hwnd) return;
+  if (LiveControl* canvas = drawingCanvas(window, control))
+    return placeCanvasLabel(window, control, *canvas);
   if (d.kind == Kind::ComboBox) height += kComboListHeight;
   SetWindowPos(control.hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
