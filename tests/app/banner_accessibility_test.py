@@ -80,12 +80,12 @@ def find_caption(node):
     return None
 
 
-def find_banner(pid):
+def find_banner(process):
     """The accessible read with the announcement, once it is there."""
     deadline = time.monotonic() + FIND_SECONDS
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and process.poll() is None:
         try:
-            application = program_application(pid)
+            application = program_application(process.pid)
             found = application and find_caption(application)
             if found:
                 return found
@@ -155,9 +155,10 @@ def main():
                                start_new_session=True)
     try:
         Atspi.init()
-        label = find_banner(process.pid)
+        label = find_banner(process)
         if label is None:
-            print("no accessible of the program reads %r within %d s" % (CAPTION, FIND_SECONDS))
+            print("no accessible of the program reads %r within %d s%s" % (
+                CAPTION, FIND_SECONDS, "" if process.poll() is None else "; the program ended"))
             return 1
         problems = check_banner(label)
         for problem in problems:
