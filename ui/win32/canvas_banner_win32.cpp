@@ -105,9 +105,11 @@ void Win32WindowModel::Impl::placeCanvasLabel(LiveWindow& window, LiveControl& l
 }
 
 void Win32WindowModel::Impl::frameForMoves(LiveWindow& window, LiveControl& canvas) {
-  // Moves may come faster than a screen shows them: the last one waits.
+  // The end of a batch of ticks is at least a frame after the last one
+  // (timer_batch.h); other moves may come faster than a screen shows them,
+  // and the last of those waits.
   const ULONGLONG since = GetTickCount64() - canvas.lastFrame;
-  if (since < kFrameMs) {
+  if (!endingBatch_ && since < kFrameMs) {
     if (!canvas.frameWaiting)
       SetTimer(canvas.hwnd, kLateFrameTimer, static_cast<UINT>(kFrameMs - since), nullptr);
     canvas.frameWaiting = true;
@@ -121,7 +123,7 @@ void Win32WindowModel::Impl::showCanvasFrame(LiveWindow& window, LiveControl& ca
   if (canvas.frameWaiting) KillTimer(canvas.hwnd, kLateFrameTimer);
   canvas.frameWaiting = false;
   if (!IsWindowVisible(canvas.hwnd)) return;
-  HDC dc = GetDCEx(canvas.hwnd, nullptr, DCX_CACHE);  // the label's row included
+  HDC dc = GetDC(canvas.hwnd);  // its own, kept: no trip to the server for it
   paintCanvas(window, canvas, dc, {0, 0});
   ReleaseDC(canvas.hwnd, dc);
 }

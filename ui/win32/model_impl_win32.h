@@ -142,6 +142,7 @@ class Win32WindowModel::Impl {
   std::optional<Look> look_;
   unsigned timerStarts_ = 0;
   int batchesRunning_ = 0;
+  bool endingBatch_ = false;  // placing what a batch of ticks moved
   // Controls moved by a batch of ticks that is still running.
   struct Pending {
     HWND window;

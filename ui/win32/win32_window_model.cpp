@@ -106,6 +106,7 @@ void registerClasses() {
     windowClassAtom = RegisterClassExW(&window);
     WNDCLASSEXW canvas = window;
     canvas.lpfnWndProc = canvasProc;
+    canvas.style |= CS_OWNDC;  // a frame a tick: no device context fetched each time
     canvas.lpszClassName = kCanvasClass;
     RegisterClassExW(&canvas);
     WNDCLASSEXW call{};
@@ -264,7 +265,9 @@ void Win32WindowModel::Impl::runTicks(LiveWindow& window, LiveControl& timer) {
       // A batch nested in a tick's message loop shows the outer one's moves
       // so far as well.
       --impl.batchesRunning_;
+      impl.endingBatch_ = true;
       impl.placePending();
+      impl.endingBatch_ = false;
     }
     Impl& impl;
   } running(*this);

@@ -113,7 +113,8 @@ Native nativeFor(const ControlDesc& d) {
       break;
     case Kind::Canvas:
       n.windowClass = kCanvasClass;
-      n.style = WS_CLIPCHILDREN;
+      // Not clipping its children: the frames it shows include its label.
+      n.style = 0;
       break;
     case Kind::ComboBox:
       n.windowClass = WC_COMBOBOXW;
