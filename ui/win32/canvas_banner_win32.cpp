@@ -1,6 +1,7 @@
 #include "ui/win32/canvas_banner_win32.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <commctrl.h>
 
@@ -25,10 +26,13 @@ HBRUSH groundFor(HWND control, HDC dc) {
                                                reinterpret_cast<LPARAM>(control)));
 }
 
+// The text the window keeps, read without a message: a message to a
+// subclassed control costs property look-ups in the window system, and this
+// is read for every frame.
 std::wstring keptText(HWND hwnd) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), int(text.size()))));
-  return text;
+  wchar_t text[4096] = {};  // far past what a banner shows
+  const int n = InternalGetWindowText(hwnd, text, static_cast<int>(std::size(text)));
+  return std::wstring(text, static_cast<std::size_t>(std::max(n, 0)));
 }
 
 }  // namespace
