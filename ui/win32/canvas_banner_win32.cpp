@@ -99,7 +99,10 @@ void Win32WindowModel::Impl::placeCanvasLabel(LiveWindow& window, LiveControl& l
                                               LiveControl& canvas) {
   RECT area{};
   GetClientRect(canvas.hwnd, &area);
-  const RECT row{0, label.rect.top, area.right, label.rect.bottom};
+  // In pixels: the layout's units scaled to the window's DPI, the canvas's
+  // width as it is.
+  const RECT row{0, toPixels(label.rect.top, window.dpi), area.right,
+                 toPixels(label.rect.bottom, window.dpi)};
   if (!EqualRect(&row, &label.row)) {
     label.row = row;
     SetWindowPos(label.hwnd, nullptr, row.left, row.top, width(row), height(row),
@@ -143,9 +146,9 @@ void Win32WindowModel::Impl::paintCanvas(LiveWindow& window, LiveControl& canvas
   look.canvasHeight = area.bottom;
   if (label) {
     look.hasLabel = true;
-    look.labelTop = label->rect.top;
-    look.labelWidth = width(label->rect);
-    look.labelHeight = height(label->rect);
+    look.labelTop = toPixels(label->rect.top, window.dpi);
+    look.labelWidth = toPixels(width(label->rect), window.dpi);
+    look.labelHeight = toPixels(height(label->rect), window.dpi);
     look.text = keptText(label->hwnd);
     look.font = label->hfont;
   }
@@ -155,7 +158,7 @@ void Win32WindowModel::Impl::paintCanvas(LiveWindow& window, LiveControl& canvas
     canvas.strip = std::make_shared<CanvasStrip>(dc, canvas.hwnd, label ? label->hwnd : nullptr,
                                                  std::move(look), wraps);
   }
-  canvas.strip->show(dc, label ? label->rect.left : 0, origin);
+  canvas.strip->show(dc, label ? toPixels(label->rect.left, window.dpi) : 0, origin);
 }
 
 LRESULT Win32WindowModel::Impl::canvasMessage(LiveWindow& window, LiveControl& canvas, UINT msg,
