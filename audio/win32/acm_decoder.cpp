@@ -1,14 +1,6 @@
 // A WAV clip's MPEG Layer III frames to PCM through the system's ACM codec.
 // The codec is opened with the format of the clip's first frame, which is
 // what every Layer III codec of the system expects (one frame per block).
-#include <windows.h>
-// In this order: each builds on the ones before.
-#include <mmsystem.h>
-
-#include <mmreg.h>
-
-#include <msacm.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -16,6 +8,7 @@
 
 #include "audio/mpeg_decoder.h"
 #include "audio/wav_clip.h"
+#include "audio/win32/system_sound_libraries.h"
 
 namespace qinglan::audio {
 namespace {
@@ -58,13 +51,13 @@ std::optional<FrameFormat> first_frame(std::span<const std::uint8_t> bytes) {
 
 class AcmStream {
  public:
-  AcmStream(const WAVEFORMATEX* from, WAVEFORMATEX* to) {
-    if (acmStreamOpen(&stream_, nullptr, const_cast<WAVEFORMATEX*>(from), to, nullptr, 0, 0,
-                      ACM_STREAMOPENF_NONREALTIME) != 0)
+  AcmStream(const WAVEFORMATEX* from, WAVEFORMATEX* to) : acm_(acm_functions()) {
+    if (!acm_ || acm_->open(&stream_, nullptr, const_cast<WAVEFORMATEX*>(from), to, nullptr, 0, 0,
+                            ACM_STREAMOPENF_NONREALTIME) != 0)
       stream_ = nullptr;
   }
   ~AcmStream() {
-    if (stream_) acmStreamClose(stream_, 0);
+    if (stream_) acm_->close(stream_, 0);
   }
   AcmStream(const AcmStream&) = delete;
   AcmStream& operator=(const AcmStream&) = delete;
@@ -76,7 +69,7 @@ class AcmStream {
     // known; the rest is handed over again with the next call.
     constexpr DWORD kSourceChunk = 16 * 1024;
     DWORD outSize = 0;
-    if (acmStreamSize(stream_, kSourceChunk, &outSize, ACM_STREAMSIZEF_SOURCE) != 0 || !outSize)
+    if (acm_->size(stream_, kSourceChunk, &outSize, ACM_STREAMSIZEF_SOURCE) != 0 || !outSize)
       return false;
     std::vector<std::uint8_t> in(kSourceChunk);
     std::vector<std::uint8_t> pcm(outSize);
@@ -86,7 +79,7 @@ class AcmStream {
     header.cbSrcLength = kSourceChunk;
     header.pbDst = pcm.data();
     header.cbDstLength = outSize;
-    if (acmStreamPrepareHeader(stream_, &header, 0) != 0) return false;
+    if (acm_->prepareHeader(stream_, &header, 0) != 0) return false;
     DWORD flags = ACM_STREAMCONVERTF_START | ACM_STREAMCONVERTF_BLOCKALIGN;
     std::size_t carried = 0;  // bytes at the front of `in` left over from the last call
     bool ok = true;
@@ -97,7 +90,7 @@ class AcmStream {
       header.cbSrcLength = static_cast<DWORD>(carried + take);
       const bool last = source.empty();
       if (last) flags = (flags & ACM_STREAMCONVERTF_START) | ACM_STREAMCONVERTF_END;
-      if (acmStreamConvert(stream_, &header, flags) != 0) {
+      if (acm_->convert(stream_, &header, flags) != 0) {
         ok = false;
         break;
       }
@@ -114,11 +107,12 @@ class AcmStream {
     }
     header.cbSrcLength = kSourceChunk;
     header.cbDstLength = outSize;
-    acmStreamUnprepareHeader(stream_, &header, 0);
+    acm_->unprepareHeader(stream_, &header, 0);
     return ok;
   }
 
  private:
+  const AcmFunctions* acm_;  // null when the system has no ACM
   HACMSTREAM stream_ = nullptr;
 };
 

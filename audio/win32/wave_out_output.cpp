@@ -1,11 +1,9 @@
 #include "audio/win32/wave_out_output.h"
 
-#include <windows.h>
-// after windows.h, which it builds on
-#include <mmsystem.h>
-
 #include <atomic>
 #include <thread>
+
+#include "audio/win32/system_sound_libraries.h"
 
 namespace qinglan::audio {
 
@@ -17,7 +15,8 @@ struct WaveOutOutput::State {
 namespace {
 
 // One playback from open to close, on its own thread.
-void play_out(const std::shared_ptr<WaveOutOutput::State>& state, const Pcm& pcm) {
+void play_out(const WaveOutFunctions& waveOut, const std::shared_ptr<WaveOutOutput::State>& state,
+              const Pcm& pcm) {
   WAVEFORMATEX format{};
   format.wFormatTag = WAVE_FORMAT_PCM;
   format.nChannels = static_cast<WORD>(pcm.channels);
@@ -28,8 +27,8 @@ void play_out(const std::shared_ptr<WaveOutOutput::State>& state, const Pcm& pcm
 
   HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   HWAVEOUT device = nullptr;
-  if (!done || waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(done), 0,
-                           CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+  if (!done || waveOut.open(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(done), 0,
+                            CALLBACK_EVENT) != MMSYSERR_NOERROR) {
     state->failed = true;
     if (done) CloseHandle(done);
     return;
@@ -37,9 +36,9 @@ void play_out(const std::shared_ptr<WaveOutOutput::State>& state, const Pcm& pcm
   WAVEHDR header{};
   header.lpData = reinterpret_cast<LPSTR>(const_cast<std::int16_t*>(pcm.samples.data()));
   header.dwBufferLength = static_cast<DWORD>(pcm.samples.size() * sizeof(std::int16_t));
-  bool playing = waveOutPrepareHeader(device, &header, sizeof header) == MMSYSERR_NOERROR;
-  if (playing && waveOutWrite(device, &header, sizeof header) != MMSYSERR_NOERROR) {
-    waveOutUnprepareHeader(device, &header, sizeof header);
+  bool playing = waveOut.prepareHeader(device, &header, sizeof header) == MMSYSERR_NOERROR;
+  if (playing && waveOut.write(device, &header, sizeof header) != MMSYSERR_NOERROR) {
+    waveOut.unprepareHeader(device, &header, sizeof header);
     playing = false;
   }
   if (playing) {
@@ -51,16 +50,17 @@ void play_out(const std::shared_ptr<WaveOutOutput::State>& state, const Pcm& pcm
     while (!(header.dwFlags & WHDR_DONE)) {
       const ULONGLONG now = GetTickCount64();
       if (now >= until) {
-        waveOutReset(device);
+        waveOut.reset(device);
         break;
       }
       WaitForSingleObject(done, static_cast<DWORD>(until - now));
     }
-    while (waveOutUnprepareHeader(device, &header, sizeof header) == WAVERR_STILLPLAYING) Sleep(10);
+    while (waveOut.unprepareHeader(device, &header, sizeof header) == WAVERR_STILLPLAYING)
+      Sleep(10);
   } else {
     state->failed = true;
   }
-  waveOutClose(device);
+  waveOut.close(device);
   CloseHandle(done);
 }
 
@@ -77,10 +77,12 @@ void WaveOutOutput::start(std::shared_ptr<const Pcm> pcm) {
   // Even the look for a device happens on the playback's thread: a sound
   // driver's first answer can take a while.
   std::thread([state = state_, pcm = std::move(pcm)] {
-    if (waveOutGetNumDevs() == 0)
+    // The library too: loading it maps the system's sound drivers.
+    const WaveOutFunctions* waveOut = wave_out_functions();
+    if (!waveOut || waveOut->getNumDevs() == 0)
       state->failed = true;
     else
-      play_out(state, *pcm);
+      play_out(*waveOut, state, *pcm);
     --state->underWay;
   }).detach();
 }

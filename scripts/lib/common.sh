@@ -15,6 +15,7 @@ BUILD_PACKAGES=(
   fonts-wqy-zenhei fonts-arphic-uming fontconfig
   gstreamer1.0-plugins-base xdg-utils
   python3 lame openssl bats
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0  # a screen reader's view, over AT-SPI
 )
 
 # What scripts/sanitize.sh and scripts/lint.sh need on top of BUILD_PACKAGES

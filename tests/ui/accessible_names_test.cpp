@@ -67,6 +67,63 @@ TEST_F(AccessibleNames, EachInputIsNamedAfterTheCaptionThatIntroducesIt) {
   }
 }
 
+// The banner's label is drawn by its canvas and never shown by Qt: it is
+// still read as a label of the canvas, with its whole text, placed on the part
+// of the canvas where it is drawn wherever it has scrolled to.
+TEST_F(AccessibleNames, TheBannerIsReadAsALabelWhereItsCanvasDrawsIt) {
+  QWidget& window = open(kMainWindow);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const std::string_view kLabel = "公告标签";
+  const QString text = QStringLiteral("公告：青岚辅助新版上线，欢迎体验");
+  model.setText(kMainWindow, kLabel, Property::Caption, text.toStdString());
+  model.setNumber(kMainWindow, kLabel, Property::Width, 132);
+
+  QAccessibleInterface* canvas =
+      QAccessible::queryAccessibleInterface(model.control(kMainWindow, "画板1"));
+  QAccessibleInterface* label =
+      QAccessible::queryAccessibleInterface(model.control(kMainWindow, kLabel));
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_NE(label, nullptr);
+  EXPECT_GE(canvas->indexOfChild(label), 0);
+  EXPECT_EQ(label->parent(), canvas);
+  EXPECT_EQ(label->role(), QAccessible::StaticText);
+  EXPECT_EQ(label->text(QAccessible::Name), text);  // all of it, not the slice in view
+
+  // Places on the canvas (384 wide) and what of the label is seen there.
+  // clang-format off
+  const struct { int left, seenLeft, seenWidth; } kPlaces[] = {
+      {384, 384, 0},    // about to come in at the right edge
+      {383, 383, 1},
+      {300, 300, 84},   // cut by the right edge
+      {121, 121, 132},  // whole
+      {0, 0, 132},
+      {-70, 0, 62},     // half out on the left
+      {-132, 0, 0},     // just gone
+      {-500, 0, 0},
+  };
+  // clang-format on
+  const QRect canvasOnScreen = canvas->rect();
+  ASSERT_EQ(canvasOnScreen.width(), 384);
+  for (const auto& place : kPlaces) {
+    SCOPED_TRACE(place.left);
+    model.setNumber(kMainWindow, kLabel, Property::Left, place.left);
+    const QRect seen = label->rect().translated(-canvasOnScreen.topLeft());
+    EXPECT_EQ(seen.left(), place.seenLeft);
+    EXPECT_EQ(seen.width(), place.seenWidth);
+    EXPECT_EQ(seen.top(), model.number(kMainWindow, kLabel, Property::Top));
+    EXPECT_EQ(seen.height(), model.number(kMainWindow, kLabel, Property::Height));
+    EXPECT_FALSE(label->state().invisible);
+    EXPECT_EQ(bool(label->state().offscreen), place.seenWidth == 0);
+  }
+
+  QWidget* labelWidget = model.control(kMainWindow, kLabel);
+  labelWidget->setVisible(false);
+  EXPECT_TRUE(label->state().invisible);
+  labelWidget->setVisible(true);
+  EXPECT_FALSE(label->state().invisible);
+}
+
 TEST(IntroducingCaption, AControlWithNothingAroundItHasNone) {
   using namespace build;
   WindowDesc window;

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <windows.h>
+// after windows.h, which it builds on
+#include <tlhelp32.h>
 
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace qinglan::testing {
@@ -100,6 +103,21 @@ class ProgramProcess {
     HWND main = nullptr;
     wait_for([&] { return (main = mainWindow()) != nullptr || !running(); }, limit);
     return main;
+  }
+
+  // Whether the library (a file name such as L"winmm.dll") is mapped into
+  // the program now.
+  bool maps(std::wstring_view library) const {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process_.dwProcessId);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    bool found = false;
+    for (BOOL more = Module32FirstW(snapshot, &module); more && !found;
+         more = Module32NextW(snapshot, &module))
+      found = lstrcmpiW(module.szModule, std::wstring(library).c_str()) == 0;
+    CloseHandle(snapshot);
+    return found;
   }
 
   // Closes 主窗口, the program's last window: its exit code, or nothing when

@@ -148,6 +148,20 @@ std::string narrowName(const WindowDesc& desc, Win32WindowModel& model, HWND hwn
   return "a window of class " + std::to_string(GetClassLongPtrW(hwnd, GCW_ATOM));
 }
 
+// Where the control's window lies in the client area, in layout units: as
+// described, but a label its canvas draws covers the row of the canvas it
+// scrolls along.
+RECT describedPlace(const WindowDesc& desc, const ControlDesc& c) {
+  const POINT corner = clientCorner(desc, c);
+  RECT place{corner.x, corner.y, corner.x + c.rect.width, corner.y + c.rect.height};
+  if (const ControlDesc* canvas = desc.find(c.parent);
+      c.kind == Kind::Label && canvas && canvas->kind == Kind::Canvas) {
+    place.left = clientCorner(desc, *canvas).x;
+    place.right = place.left + canvas->rect.width;
+  }
+  return place;
+}
+
 RECT clientRectOf(HWND control, HWND window) {
   RECT r{};
   GetWindowRect(control, &r);
@@ -193,8 +207,7 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
       EXPECT_EQ(show(RECT{0, actual.top, client.right, client.bottom}), show(actual));
       EXPECT_TRUE(scale.matches(actual.bottom - actual.top, c.rect.height)) << show(actual);
     } else {
-      const POINT corner = clientCorner(desc, c);
-      const RECT expected{corner.x, corner.y, corner.x + c.rect.width, corner.y + c.rect.height};
+      const RECT expected = describedPlace(desc, c);
       EXPECT_TRUE(scale.placed(actual, expected)) << show(actual) << " for " << show(expected);
     }
 
@@ -481,7 +494,7 @@ struct PinnedPlace {
 TEST_F(ModelTest, PinnedControlsSitWhereTheTablesPutThem) {
   const PinnedPlace rows[] = {
       {"画板1", {8, 8, 392, 32}},
-      {"公告标签", {184, 14, 240, 30}},  // on the canvas at 176, 6
+      {"公告标签", {8, 14, 392, 30}},  // the canvas's row at 6 that it scrolls along
       {"选择夹1", {-2, 32, 390, 456}},
       {"按钮9", {8, 466, 93, 495}},
       {"启动", {121, 468, 184, 493}},   // 分组框9 at 112, 458
@@ -552,8 +565,7 @@ TEST_F(ModelTest, AWindowMovedToAnotherDpiIsScaledAgain) {
       for (const ControlDesc& c : desc.controls) {
         HWND h = model->control(row.window, c.name);
         if (!h || c.kind == Kind::StatusBar) continue;
-        const POINT corner = clientCorner(desc, c);
-        const RECT expected{corner.x, corner.y, corner.x + c.rect.width, corner.y + c.rect.height};
+        const RECT expected = describedPlace(desc, c);
         const RECT actual = clientRectOf(h, window);
         EXPECT_TRUE(scale.placed(actual, expected))
             << c.name << " at " << show(actual) << " for " << show(expected);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 #include "tests/windows/win32_model_fixture.h"
 #include "ui/descriptions.h"
@@ -327,7 +328,8 @@ std::vector<std::uint32_t> canvasPixels(HWND canvas, int width, int height) {
 
 // Ticks move the label and the screen shows where the batch left it: after
 // each, the canvas is its ground with the label at the place the model
-// reports, half off either edge included, and nothing left of earlier places.
+// reports, half off either edge included, and nothing left of earlier places;
+// the canvas draws it, so the label's own window stays where it was.
 TEST_F(ModelTest, TheCanvasShowsTheLabelWhereTheTicksLeftIt) {
   constexpr std::string_view kLabel = "公告标签";
   HWND main = open(kMainWindow);
@@ -361,7 +363,13 @@ TEST_F(ModelTest, TheCanvasShowsTheLabelWhereTheTicksLeftIt) {
     pumpFor(50ms);  // the repaints
     return canvasPixels(canvas, width, height);
   };
+  auto labelWindow = [&] {
+    RECT r{};
+    GetWindowRect(model->control(kMainWindow, kLabel), &r);
+    return std::tuple(r.left, r.top, r.right, r.bottom);
+  };
   const std::vector<std::uint32_t> ground = showAt(1000);
+  const auto labelWindowAtFirst = labelWindow();
   constexpr int kReferenceLeft = 100;
   const std::vector<std::uint32_t> reference = showAt(kReferenceLeft);
   ASSERT_FALSE(reference == ground) << "the label shows nothing";
@@ -369,6 +377,7 @@ TEST_F(ModelTest, TheCanvasShowsTheLabelWhereTheTicksLeftIt) {
     SCOPED_TRACE(left);
     const std::vector<std::uint32_t> shown = showAt(left);
     ASSERT_EQ(model->number(kMainWindow, kLabel, Property::Left), left);
+    EXPECT_EQ(labelWindow(), labelWindowAtFirst) << "the label's window moved with the banner";
     std::vector<std::uint32_t> expected = ground;
     for (int x = std::max(0, left); x < std::min(width, left + kWidth); ++x)
       for (int y = 0; y < height; ++y)
@@ -478,10 +487,7 @@ TEST_F(ModelTest, OtherThreadsAccessGoesThroughTheUserInterfaceThread) {
   worker.join();
   EXPECT_EQ(read, Value(std::string("来自后台")));
   EXPECT_EQ(labelThread, GetCurrentThreadId());
-  RECT r{};
-  GetWindowRect(model->control(kMainWindow, "公告标签"), &r);
-  MapWindowPoints(nullptr, model->control(kMainWindow, "画板1"), reinterpret_cast<POINT*>(&r), 2);
-  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(model->number(kMainWindow, "公告标签", Property::Left), 100);
 }
 
 // A browser from the program's factory, recording what the model asks of it.

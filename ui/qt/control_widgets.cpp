@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include <QAccessible>
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "ui/qt/canvas_accessible.h"
 #include "ui/qt/screen_flush.h"
 #include "ui/qt/server_strip.h"
 
@@ -78,6 +80,7 @@ void Canvas::frameForMoves() {
 }
 
 void Canvas::labelLookChanged() {
+  tellWhereLabelsAre();
   lateFrame_.stop();
   sinceFrame_.start();
   framePending_ = true;
@@ -134,6 +137,7 @@ bool Canvas::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Canvas::showFrame() {
+  tellWhereLabelsAre();
   lateFrame_.stop();
   sinceFrame_.start();
   if (showFrameFromServer()) {
@@ -142,6 +146,17 @@ void Canvas::showFrame() {
   }
   framePending_ = true;
   update();
+}
+
+void Canvas::tellWhereLabelsAre() {
+  // A screen reader follows the labels as often as the screen does, and
+  // costs nothing while none listens.
+  if (!QAccessible::isActive()) return;
+  for (QObject* child : children())
+    if (auto* label = qobject_cast<CanvasLabel*>(child); label && label->shown()) {
+      QAccessibleEvent event(label, QAccessible::LocationChanged);
+      QAccessible::updateAccessibility(&event);
+    }
 }
 
 CanvasLabel* Canvas::soleLabel() const {
@@ -196,12 +211,18 @@ bool Canvas::showFrameFromServer() {
 }
 
 CanvasLabel::CanvasLabel(QWidget* parent) : QLabel(parent) {
+  presentCanvasLabelsToAssistiveTechnology();
   setAutoFillBackground(true);
   QLabel::setVisible(false);
 }
 
 void CanvasLabel::setVisible(bool visible) {
+  const bool changed = visible != shown_;
   shown_ = visible;
+  if (changed && QAccessible::isActive()) {
+    QAccessibleEvent event(this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&event);
+  }
   if (auto* canvas = qobject_cast<Canvas*>(parentWidget())) canvas->labelLookChanged();
 }
 

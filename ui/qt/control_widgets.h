@@ -88,6 +88,7 @@ class Canvas : public QWidget {
  private:
   void frameForMoves();
   void showFrame();
+  void tellWhereLabelsAre();
   bool showFrameFromServer();
   CanvasLabel* soleLabel() const;
 

@@ -18,6 +18,8 @@
 
 namespace qinglan::ui::win32 {
 
+class CanvasStrip;
+
 inline constexpr UINT kFirstControlId = 100;  // above IDOK and IDCANCEL
 
 struct LiveControl {
@@ -42,6 +44,13 @@ struct LiveControl {
   int sliderPosition = 0;    // sliders: the last position reported
   bool hover = false;        // hyperlink labels, push buttons: the pointer is over it
   std::unique_ptr<BrowserControl> browser;
+  // Canvases: the strip their label is shown from (canvas_banner_win32.h),
+  // when the last frame was shown, whether a later one waits on the timer.
+  std::shared_ptr<CanvasStrip> strip;
+  ULONGLONG lastFrame = 0;
+  bool frameWaiting = false;
+  // Labels a canvas draws: the row of the canvas their window covers.
+  RECT row{};
 };
 
 struct LiveWindow {

@@ -60,6 +60,7 @@ void Win32WindowModel::Impl::setLook(const Look& look) {
 void Win32WindowModel::Impl::showLook(LiveWindow& window) {
   if (!look_) return;
   for (auto& [name, control] : window.controls) {
+    control.strip.reset();  // a canvas's label drawn in the old colours
     if (!control.hwnd || control.browser) continue;
     if (control.desc->kind == Kind::PushButton) {
       const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);

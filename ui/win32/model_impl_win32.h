@@ -135,6 +135,20 @@ class Win32WindowModel::Impl {
   void placeMoved(LiveWindow& window, LiveControl& control, bool withContents);
   void placePending();
 
+  // The canvas banner (canvas_banner_win32.cpp): a canvas draws its label.
+  // The canvas that draws the control, if it is such a label.
+  LiveControl* drawingCanvas(LiveWindow& window, const LiveControl& label);
+  LiveControl* canvasLabel(LiveWindow& window, const LiveControl& canvas);  // the one it draws
+  void placeCanvasLabel(LiveWindow& window, LiveControl& label, LiveControl& canvas);
+  void frameForMoves(LiveWindow& window, LiveControl& canvas);
+  void showCanvasFrame(LiveWindow& window, LiveControl& canvas);
+  void paintCanvas(LiveWindow& window, LiveControl& canvas, HDC dc, POINT origin);
+  LRESULT canvasMessage(LiveWindow& window, LiveControl& canvas, UINT msg, WPARAM wp, LPARAM lp);
+  // A canvas-drawn label's painting, from its canvas's strip: the answer to
+  // the message, or nothing for other controls and messages.
+  std::optional<LRESULT> canvasLabelMessage(LiveWindow& window, LiveControl& label, UINT msg,
+                                            WPARAM wp, LPARAM lp);
+
   // Window procedure work (win32_window_model.cpp).
   LRESULT windowMessage(LiveWindow& window, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT controlMessage(LiveWindow& window, LiveControl& control, HWND hwnd, UINT msg, WPARAM wp,
@@ -161,6 +175,7 @@ class Win32WindowModel::Impl {
   std::optional<Look> look_;
   unsigned timerStarts_ = 0;
   int batchesRunning_ = 0;
+  bool endingBatch_ = false;  // placing what a batch of ticks moved
   // Controls moved by a batch of ticks that is still running.
   struct Pending {
     HWND window;

@@ -10,6 +10,7 @@
 
 #include "ui/descriptions.h"
 #include "ui/timer_batch.h"
+#include "ui/win32/canvas_banner_win32.h"
 #include "ui/win32/model_impl_win32.h"
 #include "ui/win32/text_win32.h"
 
@@ -44,6 +45,12 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // A canvas passes its children's notifications and colour questions on to
 // its window, which answers for every control. It keeps the font it is given.
 LRESULT CALLBACK canvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT || msg == WM_TIMER || msg == WM_ERASEBKGND || msg == WM_SIZE) {
+    // It paints itself and its label from its strip (canvas_banner_win32.h).
+    LiveWindow* live = liveOf(GetAncestor(hwnd, GA_ROOT));
+    LiveControl* canvas = live && live->model ? live->findByHwnd(hwnd) : nullptr;
+    if (canvas) return live->model->canvasMessage(*live, *canvas, msg, wp, lp);
+  }
   switch (msg) {
     case WM_SETFONT:
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(wp));
@@ -99,6 +106,7 @@ void registerClasses() {
     windowClassAtom = RegisterClassExW(&window);
     WNDCLASSEXW canvas = window;
     canvas.lpfnWndProc = canvasProc;
+    canvas.style |= CS_OWNDC;  // a frame a tick: no device context fetched each time
     canvas.lpszClassName = kCanvasClass;
     RegisterClassExW(&canvas);
     WNDCLASSEXW call{};
@@ -260,7 +268,9 @@ void Win32WindowModel::Impl::runTicks(LiveWindow& window, LiveControl& timer) {
       // A batch nested in a tick's message loop shows the outer one's moves
       // so far as well.
       --impl.batchesRunning_;
+      impl.endingBatch_ = true;
       impl.placePending();
+      impl.endingBatch_ = false;
     }
     Impl& impl;
   } running(*this);
@@ -523,6 +533,7 @@ LRESULT Win32WindowModel::Impl::controlMessage(LiveWindow& window, LiveControl& 
     FillRect(dc, &area, ground(window, d).brush);
     ReleaseDC(hwnd, dc);
   }
+  if (const auto answer = canvasLabelMessage(window, control, msg, wp, lp)) return *answer;
   if (msg == WM_PAINT && d.kind == Kind::TabControl) {
     const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
     fillPage(control);

@@ -117,7 +117,8 @@ Native nativeFor(const ControlDesc& d) {
       break;
     case Kind::Canvas:
       n.windowClass = kCanvasClass;
-      n.style = WS_CLIPCHILDREN;
+      // Not clipping its children: the frames it shows include its label.
+      n.style = 0;
       break;
     case Kind::ComboBox:
       n.windowClass = WC_COMBOBOXW;
@@ -346,10 +347,12 @@ class ControlBuilder {
       const auto bytes = model_.assets_(d.picture);
       model_.setPicture(control, ui::Bytes(bytes.begin(), bytes.end()));
     }
+    LiveControl* drawnBy = model_.drawingCanvas(window_, control);
     if (d.kind == Kind::PictureBox || d.kind == Kind::HyperlinkLabel || d.kind == Kind::GroupBox ||
-        d.kind == Kind::TabControl || d.kind == Kind::PushButton)
+        d.kind == Kind::TabControl || d.kind == Kind::PushButton || drawnBy)
       SetWindowSubclass(control.hwnd, controlSubclassProc, control.id,
                         reinterpret_cast<DWORD_PTR>(&window_));
+    if (drawnBy) model_.placeCanvasLabel(window_, control, *drawnBy);
     if (d.kind == Kind::StatusBar) model_.dockStatusBars(window_);
   }
 
@@ -451,6 +454,8 @@ void Win32WindowModel::Impl::placeControl(LiveWindow& window, LiveControl& contr
     return;
   }
   if (!control.hwnd) return;
+  if (LiveControl* canvas = drawingCanvas(window, control))
+    return placeCanvasLabel(window, control, *canvas);
   const int dropped = d.kind == Kind::ComboBox ? toPixels(kComboListHeight, window.dpi) : 0;
   SetWindowPos(control.hwnd, nullptr, place.left, place.top, place.right - place.left,
                place.bottom - place.top + dropped, SWP_NOZORDER | SWP_NOACTIVATE);
