@@ -3,15 +3,30 @@
 #include "app/win32/native_look_win32.h"
 #include "audio/sound_player.h"
 #include "binding/make_window_system.h"
+#include "binding/win32/held_keys.h"
 #include "ui/win32/web_browser_host.h"
 #include "web/win32/shell_browser.h"
 
 namespace qinglan::app {
 
+namespace {
+
+// Ending the program ends the process at once (ExitProcess), which runs none
+// of the other ways out that let go of the keys the bind sequence holds.
+PlatformSeams releasing_keys_on_end(PlatformSeams seams) {
+  seams.endProgram = [end = std::move(seams.endProgram)] {
+    binding::win32::release_held_keys();
+    if (end) end();
+  };
+  return seams;
+}
+
+}  // namespace
+
 Program::Program(const Environment& environment) {
   auto sound = std::make_shared<audio::SoundPlayer>();
   model_ = std::make_unique<ui::win32::Win32WindowModel>(
-      handlers_, asset_bytes, environment.seams,
+      handlers_, asset_bytes, releasing_keys_on_end(environment.seams),
       [sound](std::span<const std::uint8_t> clip) { sound->play(clip); },
       ui::win32::web_browser_factory());
   parts_ = std::make_unique<ProgramHandlers>(
