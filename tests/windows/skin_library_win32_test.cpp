@@ -90,17 +90,19 @@ TEST_F(SkinLibraryWin32, AFolderWhereTheLibraryCannotBeWrittenOrReadStillGetsThe
   const fs::path directories[] = {
       dir / "missing",
       dir / "plain-file",  // not a folder at all
-      L"Z:\\proc\\self",  // under Wine a read-only file system, even for root
+      L"Z:\\proc\\self",   // under Wine a read-only file system, even for root
       {},                  // the executable's folder could not be found
       dir / "unreadable",  // a folder where the file should be
   };
   for (const auto& directory : directories) {
     SCOPED_TRACE(directory.string());
     std::vector<SkinLook> looks;
-    Skin(directory, bytes_of(kBytes), [&](const SkinLook& look) { looks.push_back(look); })
-        .attach(8);
+    Skin(directory, bytes_of(kBytes), [&](const SkinLook& look) {
+      looks.push_back(look);
+    }).attach(8);
     ASSERT_EQ(looks.size(), 1u);
-    EXPECT_EQ(looks[0].styleSheet, fill_skin_rules("QLabel { color: @accent@; }", looks[0].colours));
+    EXPECT_EQ(looks[0].styleSheet,
+              fill_skin_rules("QLabel { color: @accent@; }", looks[0].colours));
     EXPECT_EQ(looks[0].colours.rgb, skin_colours(8)->rgb);
   }
   EXPECT_FALSE(fs::exists(dir / "missing"));
