@@ -160,9 +160,14 @@ class DesktopBrowserTest : public ::testing::Test {
   }
   // False when no hanging opener was running.
   bool endHangingOpener() const {
-    std::ifstream in(dir / "opener.pid");
-    pid_t opener = 0;
-    return in >> opener && opener > 0 && kill(opener, SIGKILL) == 0;
+    // The opener may still be on its way there: a bounded poll.
+    for (int i = 0; i < 1000; ++i) {
+      std::ifstream in(dir / "opener.pid");
+      pid_t opener = 0;
+      if (in >> opener && opener > 0) return kill(opener, SIGKILL) == 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
   }
 
   fs::path dir;
@@ -238,9 +243,10 @@ TEST_F(DesktopBrowserTest, TheOpenerReceivesOneRebuiltWebAddressOrNothing) {
   }
 }
 
-// Long enough for a loaded machine to start a shell script; the hanging case
-// waits it out.
+// How long a hanging opener is waited for. An opener that ends is waited for
+// until it ends, so a loaded machine never turns its failure into a success.
 constexpr std::chrono::milliseconds kVerdictWait{1500};
+constexpr std::chrono::milliseconds kPatientVerdictWait{60'000};
 
 TEST_F(DesktopBrowserTest, TheOpenersVerdictDecidesAndAHangingOpenerCountsAsOpenedInTime) {
   struct Case {
@@ -260,8 +266,9 @@ TEST_F(DesktopBrowserTest, TheOpenersVerdictDecidesAndAHangingOpenerCountsAsOpen
     fs::remove_all(dir / "bin");
     fs::remove(report);
     installOpener(dir / "bin", c.ending);
+    const auto wait = c.hangs ? kVerdictWait : kPatientVerdictWait;
     int pauses = 0;
-    DesktopBrowser browser((dir / "bin").string(), "xdg-open", kVerdictWait, [&](std::int32_t ms) {
+    DesktopBrowser browser((dir / "bin").string(), "xdg-open", wait, [&](std::int32_t ms) {
       ++pauses;
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     });
@@ -273,7 +280,7 @@ TEST_F(DesktopBrowserTest, TheOpenersVerdictDecidesAndAHangingOpenerCountsAsOpen
     EXPECT_EQ(awaitReport().at(1), "http://a.test/");
     if (c.hangs) {
       EXPECT_GE(took, kVerdictWait);
-      EXPECT_LT(took, kVerdictWait + std::chrono::seconds(30));
+      EXPECT_LT(took, kPatientVerdictWait);
       EXPECT_GT(pauses, 0);
       EXPECT_TRUE(endHangingOpener()) << "the opener was left running";
     }
