@@ -108,7 +108,11 @@ class ShellBrowserHandler : public ::testing::Test {
 
   // The arguments the stand-in received; none when it was not started in time.
   std::optional<std::vector<std::string>> received() const {
-    if (!testing::wait_for([&] { return fs::exists(record); }, 30s)) return std::nullopt;
+    // Every case gives at least one argument: a record without one is still
+    // on its way.
+    std::error_code error;
+    if (!testing::wait_for([&] { return fs::file_size(record, error) > 0 && !error; }, 30s))
+      return std::nullopt;
     std::ifstream in(record, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::vector<std::string> arguments;
