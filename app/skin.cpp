@@ -16,7 +16,7 @@ void Skin::attach(int number) {
   ensure_skin_library(directory_, libraryBytes_);
   auto colours = skin_colours(number);
   if (!colours) return;
-  auto rules = load_skin_library(directory_);
+  auto rules = skin_rules(directory_, libraryBytes_);
   if (!rules) return;
   apply_({fill_skin_rules(*rules, *colours), *colours});
 }

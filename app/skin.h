@@ -26,8 +26,9 @@ class Skin {
        ApplySkinLook apply);
 
   // Makes sure the library file exists, then draws the windows with skin
-  // `number`. A number outside the table attaches nothing; a library that
-  // cannot be loaded leaves the normal look. Never reports anything.
+  // `number`. A number outside the table attaches nothing. The carried
+  // library stands in for a file that could not be written or read; a file
+  // that holds something else leaves the normal look. Never reports anything.
   void attach(int number);
 
  private:

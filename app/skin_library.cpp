@@ -73,6 +73,28 @@ std::string colour_text(SkinRgb rgb) {
   return text;
 }
 
+// What the library file in `directory` holds; none when there is no such
+// file or it cannot be read. A file too large to be ours holds nothing of a
+// library.
+std::optional<std::string> read_library_file(const std::filesystem::path& directory) {
+  if (directory.empty()) return std::nullopt;
+  const auto path = directory / kSkinLibraryFileName;
+  std::error_code error;
+  auto size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  if (size > kLargestLibrary) return std::string();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) return std::nullopt;
+  return content;
+}
+
+std::optional<std::string> rules_of(std::string_view library) {
+  if (!library.starts_with(kSkinLibraryHeader)) return std::nullopt;
+  return std::string(library.substr(kSkinLibraryHeader.size()));
+}
+
 }  // namespace
 
 void ensure_skin_library(const std::filesystem::path& directory,
@@ -87,16 +109,14 @@ void ensure_skin_library(const std::filesystem::path& directory,
 }
 
 std::optional<std::string> load_skin_library(const std::filesystem::path& directory) {
-  if (directory.empty()) return std::nullopt;
-  const auto path = directory / kSkinLibraryFileName;
-  std::error_code error;
-  auto size = std::filesystem::file_size(path, error);
-  if (error || size > kLargestLibrary) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in.good() && !in.eof()) return std::nullopt;
-  if (!content.starts_with(kSkinLibraryHeader)) return std::nullopt;
-  return content.substr(kSkinLibraryHeader.size());
+  auto content = read_library_file(directory);
+  return content ? rules_of(*content) : std::nullopt;
+}
+
+std::optional<std::string> skin_rules(const std::filesystem::path& directory,
+                                      std::span<const std::uint8_t> carried) {
+  if (auto content = read_library_file(directory)) return rules_of(*content);
+  return rules_of({reinterpret_cast<const char*>(carried.data()), carried.size()});
 }
 
 std::string fill_skin_rules(std::string_view rules, const SkinColours& colours) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "binding/win32/held_keys.h"
 #include "binding/win32/text_conversion.h"
 
 namespace qinglan::binding::win32 {
@@ -144,6 +145,9 @@ void Win32WindowSystem::set_keyboard_focus(WindowHandle handle) {
 }
 
 void Win32WindowSystem::send_key_event(int vk, bool down, bool extended) {
+  // The bind sequence leaves B down on purpose: the program lets go of it
+  // however it ends.
+  if (down) note_key_down(vk, extended);
   INPUT input{};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = static_cast<WORD>(vk);
@@ -151,6 +155,7 @@ void Win32WindowSystem::send_key_event(int vk, bool down, bool extended) {
   input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
   input.ki.time = GetTickCount();
   SendInput(1, &input, sizeof(INPUT));
+  if (!down) note_key_up(vk);
 }
 
 bool Win32WindowSystem::set_window_title(WindowHandle handle, std::string_view utf8) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/main_window_startup.h"
@@ -119,7 +120,8 @@ TEST_F(MainWindowStartupTest, AnUnreachableServerStillCompletesStartUpSilently) 
 }
 
 TEST_F(MainWindowStartupTest, AFailedSkinDoesNotStopTheHandler) {
-  fs::remove_all(skinDirectory);  // nowhere to keep the skin library
+  // A library file that is not one: the skin cannot be attached.
+  std::ofstream(skinDirectory / app::kSkinLibraryFileName) << "not a skin library";
   PageServer server({{kOfficialPath, "http://a.example/"}, {kShopPath, "http://b.example/"}});
   bindStartup(server.address());
 

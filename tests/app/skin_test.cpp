@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -117,20 +118,50 @@ TEST_F(SkinTest, APresentLibraryIsNeverRewrittenAndIsLoadedAsItIs) {
   }
 }
 
-TEST_F(SkinTest, AnUnwritableDirectoryLeavesTheNormalLook) {
+// An installed program's folder cannot be written: the windows get the skin
+// from the carried library all the same, as they do from a written file.
+TEST_F(SkinTest, AFolderWhereTheLibraryCannotBeWrittenOrReadStillGetsTheSkin) {
+  skinIn(dir).attach(8);
+  ASSERT_EQ(looks.size(), 1u);
+  const SkinLook fromFile = looks[0];
+
   write_file(dir / "plain-file", "x");
-  const fs::path directories[] = {
-      dir / "missing",
-      dir / "plain-file",  // not a directory at all
-      "/proc/self",        // a read-only file system, even for root
-      {},                  // the executable's directory could not be found
+  fs::create_directories(dir / "unreadable" / kSkinLibraryFileName);
+  struct Case {
+    fs::path directory;
+    bool libraryThere;
   };
-  for (const auto& directory : directories) {
-    SCOPED_TRACE(directory.string());
-    skinIn(directory).attach(8);
-    EXPECT_TRUE(looks.empty());
-    EXPECT_FALSE(fs::exists(directory / kSkinLibraryFileName));
+  const Case cases[] = {
+      {dir / "missing", false},
+      {dir / "plain-file", false},  // not a directory at all
+      {"/proc/self", false},        // a read-only file system, even for root
+      {{}, false},                  // the executable's directory could not be found
+      {dir / "unreadable", true},   // a folder where the file should be
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directory.string());
+    looks.clear();
+    skinIn(c.directory).attach(8);
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_EQ(looks[0].styleSheet, fromFile.styleSheet);
+    EXPECT_EQ(looks[0].colours.rgb, fromFile.colours.rgb);
+    if (!c.directory.empty()) {
+      EXPECT_EQ(fs::exists(c.directory / kSkinLibraryFileName), c.libraryThere);
+    }
   }
+}
+
+// The same for a folder made read-only, which only holds for a user other
+// than root.
+TEST_F(SkinTest, AReadOnlyFolderStillGetsTheSkin) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  fs::create_directories(dir / "installed");
+  ::chmod((dir / "installed").c_str(), 0555);
+  skinIn(dir / "installed").attach(8);
+  ::chmod((dir / "installed").c_str(), 0755);
+  EXPECT_FALSE(fs::exists(dir / "installed" / kSkinLibraryFileName));
+  ASSERT_EQ(looks.size(), 1u);
+  EXPECT_EQ(looks[0].colours.rgb, skin_colours(8)->rgb);
 }
 
 TEST_F(SkinTest, ANumberOutsideTheTableAttachesNothingButStillProvidesTheLibrary) {

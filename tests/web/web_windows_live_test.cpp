@@ -243,7 +243,8 @@ TEST_F(WebWindowsLiveTest, ConnectFetchesTheServiceTextThatTheShopLinkThenOpens)
   EXPECT_EQ(server.times_asked("/buy/ayqj.txt"), 1);
   EXPECT_EQ(texts.shop_address, "http://客服.test/");
   EXPECT_THROW(table.dispatch(ui::Handler::OpenShopInSystemBrowser), EndedProgram);
-  EXPECT_EQ(browser.opened, std::vector<std::string>{"http://客服.test/"});
+  // The browser gets the host's UTF-8 bytes escaped, as it reads them back.
+  EXPECT_EQ(browser.opened, std::vector<std::string>{"http://%E5%AE%A2%E6%9C%8D.test/"});
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "app/skin.h"
 #include "app/skin_library.h"
 
 namespace qinglan::app {
@@ -78,6 +80,32 @@ TEST_F(SkinLibraryWin32, ADirectoryThatIsNotThereWritesNothing) {
   ensure_skin_library(dir / "missing", bytes_of(kBytes));
   EXPECT_FALSE(fs::exists(dir / "missing"));
   EXPECT_EQ(files(), 0u);
+}
+
+// An installed program's folder that the program may not write: the windows
+// get the skin from the carried library all the same.
+TEST_F(SkinLibraryWin32, AFolderWhereTheLibraryCannotBeWrittenOrReadStillGetsTheSkin) {
+  std::ofstream(dir / "plain-file") << "x";
+  fs::create_directories(dir / "unreadable" / kSkinLibraryFileName);
+  const fs::path directories[] = {
+      dir / "missing",
+      dir / "plain-file",  // not a folder at all
+      L"Z:\\proc\\self",   // under Wine a read-only file system, even for root
+      {},                  // the executable's folder could not be found
+      dir / "unreadable",  // a folder where the file should be
+  };
+  for (const auto& directory : directories) {
+    SCOPED_TRACE(directory.string());
+    std::vector<SkinLook> looks;
+    Skin(directory, bytes_of(kBytes), [&](const SkinLook& look) {
+      looks.push_back(look);
+    }).attach(8);
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_EQ(looks[0].styleSheet,
+              fill_skin_rules("QLabel { color: @accent@; }", looks[0].colours));
+    EXPECT_EQ(looks[0].colours.rgb, skin_colours(8)->rgb);
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 }  // namespace

@@ -10,7 +10,11 @@
 namespace qinglan::web {
 
 bool ShellBrowser::launch(const std::string& address) {
-  const std::wstring wide = binding::win32::to_wide(address);
+  // Whoever calls, the shell only ever gets one rebuilt web address: the
+  // handler's command line puts it in quotes, which it can no longer end.
+  const std::string target = browser_address(address);
+  if (target.empty()) return false;
+  const std::wstring wide = binding::win32::to_wide(target);
   // The shell may start the browser through COM.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   SHELLEXECUTEINFOW execute{};
