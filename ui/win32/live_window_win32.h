@@ -60,6 +60,7 @@ struct LiveWindow {
   // After created: size changes from here on raise the size-changed event.
   bool reportSizes = false;
   OwnedIcon icon;
+  UINT dpi = 96;  // the window's: what the layout units are scaled to
 
   LiveControl* find(std::string_view control) {
     auto it = controls.find(control);

@@ -50,13 +50,13 @@ ui::Value readWindow(LiveWindow& window, Property p) {
     case Property::Caption:
       return windowText(window.hwnd);
     case Property::Left:
-      return number(outer.left);
+      return number(toUnits(outer.left, window.dpi));
     case Property::Top:
-      return number(outer.top);
+      return number(toUnits(outer.top, window.dpi));
     case Property::Width:
-      return number(client.right + 2 * frame.border);
+      return number(toUnits(client.right, window.dpi) + 2 * frame.border);
     case Property::Height:
-      return number(client.bottom + 2 * frame.border + frame.caption);
+      return number(toUnits(client.bottom, window.dpi) + 2 * frame.border + frame.caption);
     default:
       return {};
   }
@@ -74,8 +74,8 @@ void writeWindow(Win32WindowModel::Impl& impl, LiveWindow& window, Property p, c
   RECT outer{};
   GetWindowRect(window.hwnd, &outer);
   if (p == Property::Left || p == Property::Top) {
-    const int x = p == Property::Left ? value : outer.left;
-    const int y = p == Property::Top ? value : outer.top;
+    const int x = p == Property::Left ? toPixels(value, window.dpi) : outer.left;
+    const int y = p == Property::Top ? toPixels(value, window.dpi) : outer.top;
     SetWindowPos(window.hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
@@ -200,7 +200,7 @@ void writeControl(Win32WindowModel::Impl& impl, LiveWindow& window, LiveControl&
                   const ui::Value& v) {
   if (const auto* text = std::get_if<std::string>(&v)) return writeText(c, p, *text);
   if (const auto* font = std::get_if<ui::Font>(&v)) {
-    if (p == Property::Font) impl.setFont(c, *font);
+    if (p == Property::Font) impl.setFont(c, *font, window.dpi);
     return;
   }
   if (const auto* bytes = std::get_if<ui::Bytes>(&v)) {

@@ -66,12 +66,14 @@ void Win32WindowModel::Impl::pump(MSG& msg) {
       HWND browser = control.browser->window();
       if (!browser || (msg.hwnd != browser && !IsChild(browser, msg.hwnd))) continue;
       if (control.browser->preTranslate(msg)) return;
+      // Tab past the page's last link leaves the browser.
+      if (moveFocusByTab(*live, msg)) return;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
       return;
     }
   }
-  if (ours && IsDialogMessageW(root, &msg)) return;
+  if (ours && (moveFocusByTab(*live, msg) || IsDialogMessageW(root, &msg))) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }
@@ -172,7 +174,7 @@ ui::Instance Win32WindowModel::create(const ui::WindowDesc& desc, bool) {
   impl_->windows_[std::string(desc.name)] = std::move(built);
   ShowWindow(hwnd, SW_SHOW);
   // The first tab stop takes the focus, as in a dialog.
-  if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE)) SetFocus(first);
+  if (HWND first = nextTabStop(*impl_->openWindow(desc.name), nullptr, true)) focusTabStop(first);
   UpdateWindow(hwnd);
   return made;
 }
@@ -244,7 +246,8 @@ int Win32WindowModel::extentHeight(std::string_view window, const ui::ControlDes
   LiveControl* c = impl_->openControl(window, canvas.name);
   if (!c || !c->hwnd) return 0;
   HDC dc = GetDC(c->hwnd);
-  HGDIOBJ old = SelectObject(dc, c->hfont ? c->hfont : impl_->font(ui::Font{}));
+  LiveWindow* live = impl_->openWindow(window);
+  HGDIOBJ old = SelectObject(dc, c->hfont ? c->hfont : impl_->font(ui::Font{}, live->dpi));
   const std::wstring wide = widen(text);
   SIZE extent{};
   TEXTMETRICW metrics{};
@@ -256,7 +259,7 @@ int Win32WindowModel::extentHeight(std::string_view window, const ui::ControlDes
     height = metrics.tmHeight;
   SelectObject(dc, old);
   ReleaseDC(c->hwnd, dc);
-  return height;
+  return toUnits(height, live->dpi);
 }
 
 int Win32WindowModel::showMessageBox(std::string_view text, ui::Buttons buttons) {

@@ -174,6 +174,9 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
       }
       break;
     }
+    case WM_DPICHANGED:
+      changeDpi(window, HIWORD(wp), reinterpret_cast<const RECT*>(lp));
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
