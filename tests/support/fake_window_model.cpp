@@ -70,28 +70,39 @@ void expect_described(std::string_view window, std::string_view control) {
     ADD_FAILURE() << "window " << window << " has no control named \"" << control << "\"";
 }
 
+const ui::HandlerTable& noHandlers() {
+  static const ui::HandlerTable none;
+  return none;
+}
+
+std::pair<std::string, std::string> key(std::string_view window, const ui::ControlDesc& control) {
+  return {std::string(window), std::string(control.name)};
+}
+
+std::string nameOf(const ui::ControlDesc* control) {
+  return control ? std::string(control->name) : std::string();
+}
+
 }  // namespace
+
+FakeWindowModel::FakeWindowModel() : FakeWindowModel(noHandlers()) {}
+
+FakeWindowModel::FakeWindowModel(const ui::HandlerTable& handlers)
+    : ui::ContractWindowModel(static_cast<ui::WindowBackend&>(*this), handlers) {}
+
+// The calls are logged as made, whether or not the rules let them through.
 
 bool FakeWindowModel::loadWindow(std::string_view window, bool modal) {
   expect_described(window, ui::kSelf);
   log.push_back("load " + std::string(window) + (modal ? " modal" : ""));
-  bool fresh = openWindows.insert(std::string(window)).second;
-  if (fresh) ++loads[std::string(window)];
-  if (fresh && onCreate) onCreate(window);
-  return true;
+  // From its first load on, a window is open only while in openWindows.
+  loads.try_emplace(std::string(window), 0);
+  return ContractWindowModel::loadWindow(window, modal);
 }
 
 ui::Value FakeWindowModel::read(std::string_view window, std::string_view control, ui::Property p) {
   expect_described(window, control);
-  if (p == ui::Property::Items) {
-    auto list = listItems.find({std::string(window), std::string(control)});
-    if (list == listItems.end()) return ui::Value{};
-    std::string joined;
-    for (const auto& item : list->second) joined += item + '\n';
-    return joined;
-  }
-  auto it = props.find({std::string(window), std::string(control), p});
-  return it == props.end() ? ui::Value{} : it->second;
+  return ContractWindowModel::read(window, control, p);
 }
 
 void FakeWindowModel::write(std::string_view window, std::string_view control, ui::Property p,
@@ -99,7 +110,7 @@ void FakeWindowModel::write(std::string_view window, std::string_view control, u
   expect_described(window, control);
   log.push_back("write " + std::string(window) + "/" + std::string(control) + " " +
                 propertyName(p) + "=" + describe(v));
-  props[{std::string(window), std::string(control), p}] = v;
+  ContractWindowModel::write(window, control, p, v);
 }
 
 void FakeWindowModel::setStatusText(std::string_view window, std::string_view statusBar, int part,
@@ -107,22 +118,18 @@ void FakeWindowModel::setStatusText(std::string_view window, std::string_view st
   expect_described(window, statusBar);
   log.push_back("status " + std::string(window) + "/" + std::string(statusBar) + " " +
                 std::to_string(part) + " " + std::string(text));
-  statusParts[{std::string(window), std::string(statusBar)}][part] = std::string(text);
+  ContractWindowModel::setStatusText(window, statusBar, part, text);
 }
 
 int FakeWindowModel::messageBox(std::string_view text, ui::Buttons buttons) {
   log.push_back("messageBox " + std::string(text) +
                 (buttons == ui::Buttons::OkCancel ? "|OkCancel" : ""));
-  if (onMessageBox) onMessageBox(text);
-  if (answers.empty()) return ui::kOk;
-  int a = answers.front();
-  answers.pop_front();
-  return a;
+  return ContractWindowModel::messageBox(text, buttons);
 }
 
-void FakeWindowModel::playSound(std::span<const std::uint8_t>) {
+void FakeWindowModel::playSound(std::span<const std::uint8_t> clip) {
   log.emplace_back("sound");
-  ++soundsPlayed;
+  ContractWindowModel::playSound(clip);
 }
 
 void FakeWindowModel::addListItem(std::string_view window, std::string_view listBox,
@@ -130,34 +137,110 @@ void FakeWindowModel::addListItem(std::string_view window, std::string_view list
   expect_described(window, listBox);
   log.push_back("addItem " + std::string(window) + "/" + std::string(listBox) + " " +
                 std::string(text));
-  listItems[{std::string(window), std::string(listBox)}].push_back(std::string(text));
+  ContractWindowModel::addListItem(window, listBox, text);
 }
 
 void FakeWindowModel::deleteListItem(std::string_view window, std::string_view listBox, int index) {
   expect_described(window, listBox);
   log.push_back("deleteItem " + std::string(window) + "/" + std::string(listBox) + " " +
                 std::to_string(index));
-  auto& items = listItems[{std::string(window), std::string(listBox)}];
-  if (index >= 0 && index < static_cast<int>(items.size())) items.erase(items.begin() + index);
+  ContractWindowModel::deleteListItem(window, listBox, index);
 }
 
 ui::NativeHandle FakeWindowModel::nativeHandle(std::string_view window, std::string_view control) {
   expect_described(window, control);
-  auto loaded = loads.find(window);
-  if (loaded == loads.end()) return 0x1234;
-  if (!openWindows.contains(window)) return 0;
-  return 0x1234 + static_cast<ui::NativeHandle>(loaded->second) * 0x10000;
+  return ContractWindowModel::nativeHandle(window, control);
 }
 
 void FakeWindowModel::endProgram() {
   log.emplace_back("endProgram");
-  throw ProgramEnded();
+  ContractWindowModel::endProgram();
 }
 
 int FakeWindowModel::textHeight(std::string_view window, std::string_view canvas,
-                                std::string_view) {
+                                std::string_view text) {
   expect_described(window, canvas);
+  return ContractWindowModel::textHeight(window, canvas, text);
+}
+
+// The backend: a map of properties and a set of open windows.
+
+ui::Instance FakeWindowModel::instance(std::string_view window) {
+  auto loaded = loads.find(window);
+  if (loaded == loads.end()) return 1;
+  return openWindows.contains(window) ? static_cast<ui::Instance>(loaded->second) + 1 : 0;
+}
+
+ui::Instance FakeWindowModel::create(const ui::WindowDesc& desc, bool) {
+  const std::string window(desc.name);
+  openWindows.insert(window);
+  const int made = ++loads[window];
+  if (onCreate) onCreate(window);
+  return static_cast<ui::Instance>(made) + 1;
+}
+
+ui::Value FakeWindowModel::readNative(std::string_view window, const ui::ControlDesc* control,
+                                      ui::Property p) {
+  if (p == ui::Property::Items) {
+    auto list = listItems.find({std::string(window), nameOf(control)});
+    if (list == listItems.end()) return ui::Value{};
+    std::string joined;
+    for (const auto& item : list->second) joined += item + '\n';
+    return joined;
+  }
+  auto it = props.find({std::string(window), nameOf(control), p});
+  return it == props.end() ? ui::Value{} : it->second;
+}
+
+void FakeWindowModel::writeNative(std::string_view window, const ui::ControlDesc* control,
+                                  ui::Property p, const ui::Value& v) {
+  props[{std::string(window), nameOf(control), p}] = v;
+}
+
+void FakeWindowModel::setPartText(std::string_view window, const ui::ControlDesc& bar, int part,
+                                  std::string_view text) {
+  statusParts[key(window, bar)][part] = std::string(text);
+}
+
+int FakeWindowModel::itemCount(std::string_view window, const ui::ControlDesc& list) {
+  auto it = listItems.find(key(window, list));
+  return it == listItems.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+void FakeWindowModel::appendItem(std::string_view window, const ui::ControlDesc& list,
+                                 std::string_view text) {
+  listItems[key(window, list)].push_back(std::string(text));
+}
+
+void FakeWindowModel::removeItem(std::string_view window, const ui::ControlDesc& list, int index) {
+  auto& items = listItems[key(window, list)];
+  items.erase(items.begin() + index);
+}
+
+ui::NativeHandle FakeWindowModel::handleOf(std::string_view window, const ui::ControlDesc*) {
+  auto loaded = loads.find(window);
+  if (loaded == loads.end()) return 0x1234;
+  return 0x1234 + static_cast<ui::NativeHandle>(loaded->second) * 0x10000;
+}
+
+int FakeWindowModel::extentHeight(std::string_view, const ui::ControlDesc&, std::string_view) {
   return textHeightValue;
+}
+
+int FakeWindowModel::showMessageBox(std::string_view text, ui::Buttons) {
+  if (onMessageBox) onMessageBox(text);
+  if (answers.empty()) return ui::kOk;
+  int a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+void FakeWindowModel::startSound(std::span<const std::uint8_t>) {
+  ++soundsPlayed;
+}
+
+void FakeWindowModel::endProcess() {
+  throw ProgramEnded();
 }
 
 std::vector<std::string> FakeWindowModel::messages() const {

@@ -1,7 +1,10 @@
-// A recording window model for handler tests: properties live in a map, every
-// operation is logged as a line of text, and message boxes are answered from
-// a queue without showing anything. A window or control name that the
-// window's description does not have fails the running test.
+// A recording window model for handler tests: the real rules of the window
+// model over a backend whose properties live in a map. Every operation is
+// logged as a line of text, and message boxes are answered from a queue
+// without showing anything. A window or control name that the window's
+// description does not have fails the running test. A window that was never
+// loaded counts as open, so a test need not load the windows it writes to;
+// a loaded window is closed by taking it out of openWindows.
 #pragma once
 
 #include <deque>
@@ -13,7 +16,8 @@
 #include <tuple>
 #include <vector>
 
-#include "ui/window_model.h"
+#include "ui/contract_window_model.h"
+#include "ui/window_backend.h"
 
 namespace qinglan::testing {
 
@@ -22,8 +26,13 @@ struct ProgramEnded : std::runtime_error {
   ProgramEnded() : std::runtime_error("program ended") {}
 };
 
-class FakeWindowModel : public ui::WindowModel {
+// The backend comes first, so that it is whole when the rules are given it.
+class FakeWindowModel : private ui::WindowBackend, public ui::ContractWindowModel {
  public:
+  // Without a handler table, loading a window runs no handler (see onCreate).
+  FakeWindowModel();
+  explicit FakeWindowModel(const ui::HandlerTable& handlers);
+
   // Every operation, in order, e.g. "messageBox 信息 text|OkCancel",
   // "load 网页端窗口 modal", "status 主窗口/状态条_信息 1 text", "sound",
   // "write 主窗口/选择框16 Caption=text".
@@ -33,6 +42,8 @@ class FakeWindowModel : public ui::WindowModel {
   // Called by loadWindow for a window that was not open (after marking it
   // open), so a test can run the window's created handler.
   std::function<void(std::string_view window)> onCreate;
+  // Called when a modal load waits for its window to close: a test closes it here.
+  std::function<void(std::string_view window)> onModal;
   // Called inside every messageBox, before it returns (for nesting tests).
   std::function<void(std::string_view text)> onMessageBox;
   std::map<std::tuple<std::string, std::string, ui::Property>, ui::Value> props;
@@ -64,6 +75,32 @@ class FakeWindowModel : public ui::WindowModel {
   std::vector<std::string> messages() const;
   // Log lines that start with the given prefix.
   std::vector<std::string> logged(std::string_view prefix) const;
+
+ private:
+  void onUiThread(const std::function<void()>& fn) override { fn(); }
+  ui::Instance instance(std::string_view window) override;
+  ui::Instance create(const ui::WindowDesc& window, bool modal) override;
+  void bringForward(std::string_view) override {}
+  void reportSizeChanges(std::string_view) override {}
+  void runModal(std::string_view window) override {
+    if (onModal) onModal(window);
+  }
+  ui::Value readNative(std::string_view window, const ui::ControlDesc* control,
+                       ui::Property p) override;
+  void writeNative(std::string_view window, const ui::ControlDesc* control, ui::Property p,
+                   const ui::Value& v) override;
+  void setPartText(std::string_view window, const ui::ControlDesc& bar, int part,
+                   std::string_view text) override;
+  int itemCount(std::string_view window, const ui::ControlDesc& list) override;
+  void appendItem(std::string_view window, const ui::ControlDesc& list,
+                  std::string_view text) override;
+  void removeItem(std::string_view window, const ui::ControlDesc& list, int index) override;
+  ui::NativeHandle handleOf(std::string_view window, const ui::ControlDesc* control) override;
+  int extentHeight(std::string_view window, const ui::ControlDesc& canvas,
+                   std::string_view text) override;
+  int showMessageBox(std::string_view text, ui::Buttons buttons) override;
+  void startSound(std::span<const std::uint8_t> clip) override;
+  [[noreturn]] void endProcess() override;
 };
 
 std::string describe(const ui::Value& v);

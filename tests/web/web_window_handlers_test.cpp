@@ -121,9 +121,9 @@ TEST_F(WebWindowHandlersTest, BrowserFollowsTheOuterWindowSize) {
   struct Case {
     std::int64_t width, height, browserWidth, browserHeight;
   };
-  // Nothing limits a window smaller than the margins.
-  for (const auto& c :
-       {Case{1024, 768, 1010, 668}, Case{800, 600, 786, 500}, Case{10, 50, -4, -50}}) {
+  // Nothing limits a window smaller than the margins; a control's size is
+  // held at 0.
+  for (const auto& c : {Case{1024, 768, 1010, 668}, Case{800, 600, 786, 500}, Case{10, 50, 0, 0}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     model.setNumber(ui::kWebWindow, ui::kSelf, Property::Width, c.width);
     model.setNumber(ui::kWebWindow, ui::kSelf, Property::Height, c.height);
@@ -134,7 +134,9 @@ TEST_F(WebWindowHandlersTest, BrowserFollowsTheOuterWindowSize) {
 }
 
 TEST_F(WebWindowHandlersTest, NewWindowOpensInTheSameBrowserAndIsRefused) {
-  model.setText(ui::kWebWindow, kBrowser, Property::StatusText, "http://game.test/popup?x=1");
+  // The status text is the browser's own: set where the browser keeps it.
+  model.props[{std::string(ui::kWebWindow), std::string(kBrowser), Property::StatusText}] =
+      std::string("http://game.test/popup?x=1");
   EXPECT_FALSE(table.dispatch(Handler::WebNewWindow));
   EXPECT_EQ(address(), "http://game.test/popup?x=1");
   EXPECT_TRUE(model.logged("load").empty());

@@ -17,13 +17,15 @@
 #include "ui/qt/text.h"
 #include "ui/qt/ui_thread.h"
 #include "ui/qt/window_builder.h"
+#include "ui/raise_event.h"
 
 namespace qinglan::ui::qt {
 
 QtWindowModel::QtWindowModel(const ui::HandlerTable& handlers,
                              std::function<std::span<const std::uint8_t>(ui::Asset)> assets,
                              Seams seams, SoundOutput sound)
-    : handlers_(handlers),
+    : ui::ContractWindowModel(static_cast<ui::WindowBackend&>(*this), handlers),
+      handlers_(handlers),
       assets_(std::move(assets)),
       seams_(std::move(seams)),
       sound_(std::move(sound)),
@@ -47,13 +49,18 @@ void QtWindowModel::setSeams(Seams seams) {
 
 LiveWindow* QtWindowModel::openWindow(std::string_view window) const {
   auto it = windows_.find(window);
-  if (it == windows_.end() || !it->second || it->second->isClosing()) return nullptr;
-  return it->second.data();
+  if (it == windows_.end() || !it->second.window || it->second.window->isClosing()) return nullptr;
+  return it->second.window.data();
 }
 
 LiveControl* QtWindowModel::openControl(std::string_view window, std::string_view control) const {
   LiveWindow* live = openWindow(window);
   return live ? live->find(control) : nullptr;
+}
+
+QWidget* QtWindowModel::widgetOf(std::string_view window, const ui::ControlDesc& control) const {
+  LiveControl* live = openControl(window, control.name);
+  return live ? live->widget.data() : nullptr;
 }
 
 QWidget* QtWindowModel::window(std::string_view window) const {
@@ -65,126 +72,112 @@ QWidget* QtWindowModel::control(std::string_view window, std::string_view contro
   return live ? live->widget.data() : nullptr;
 }
 
-bool QtWindowModel::fire(const std::vector<Binding>& bindings, Event event) const {
-  for (const Binding& binding : bindings)
-    if (binding.event == event) return handlers_.dispatch(binding.handler);
-  return true;
+void QtWindowModel::onUiThread(const std::function<void()>& fn) {
+  runOnThreadOf(*uiThread_, fn);
 }
 
-bool QtWindowModel::loadWindow(std::string_view name, bool modal) {
-  if (LiveWindow* open = openWindow(name)) {
-    // No second instance and no second created: bring the open one forward.
-    if (open->isMinimized()) open->showNormal();
-    open->raise();
-    open->activateWindow();
-    return true;
-  }
-  const WindowDesc* desc = findWindowDescription(name);
-  if (!desc) return false;
-  const FactoryContext context{
-      [this](const ControlDesc& control, Event event) { return fire(control.events, event); },
-      assets_};
-  QPointer<LiveWindow> window = buildWindow(*desc, context);
-  windows_[std::string(name)] = window;
+ui::Instance QtWindowModel::instance(std::string_view window) {
+  return openWindow(window) ? windows_.find(window)->second.instance : 0;
+}
+
+ui::Instance QtWindowModel::create(const ui::WindowDesc& desc, bool modal) {
+  const FactoryContext context{[this](const ControlDesc& control, Event event) {
+                                 return ui::raise(handlers_, control.events, event);
+                               },
+                               assets_};
+  QPointer<LiveWindow> window = buildWindow(desc, context);
+  const ui::Instance made = ++made_;
+  windows_[std::string(desc.name)] = OpenWindow{window, made};
   std::erase_if(built_, [](const QPointer<LiveWindow>& built) { return built.isNull(); });
   built_.push_back(window);
-  showAndCreate(*window, modal);
-  if (modal && window && !window->isClosing()) {
-    // Other windows take no input; events keep being dispatched until it closes.
-    QEventLoop loop;
-    QObject::connect(window, &LiveWindow::closed, &loop, &QEventLoop::quit);
-    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return window && !window->isClosing();
+  if (modal) window->setWindowModality(Qt::ApplicationModal);
+  window->show();
+  return made;
 }
 
-void QtWindowModel::showAndCreate(LiveWindow& window, bool modal) {
-  QPointer<LiveWindow> guard(&window);
-  if (modal) window.setWindowModality(Qt::ApplicationModal);
-  window.show();
-  fire(window.desc().events, Event::Created);
-  if (!guard || guard->isClosing()) return;
-  fire(window.desc().events, Event::SizeChanged);
-  if (!guard) return;
-  guard->setSizeChangedHandler(
-      [this, &desc = window.desc()] { fire(desc.events, Event::SizeChanged); });
+void QtWindowModel::bringForward(std::string_view window) {
+  LiveWindow* open = openWindow(window);
+  if (open->isMinimized()) open->showNormal();
+  open->raise();
+  open->activateWindow();
 }
 
-ui::Value QtWindowModel::read(std::string_view window, std::string_view control, ui::Property p) {
-  return runOnThreadOf(*uiThread_, [&]() -> ui::Value {
-    LiveWindow* live = openWindow(window);
-    if (!live) return {};
-    if (control.empty()) return readWindowProperty(*live, p);
-    LiveControl* c = live->find(control);
-    return c ? readControlProperty(*live, *c, p) : ui::Value{};
-  });
+void QtWindowModel::reportSizeChanges(std::string_view window) {
+  LiveWindow* open = openWindow(window);
+  open->setSizeChangedHandler(
+      [this, &desc = open->desc()] { ui::raise(handlers_, desc.events, Event::SizeChanged); });
 }
 
-void QtWindowModel::write(std::string_view window, std::string_view control, ui::Property p,
-                          const ui::Value& v) {
-  runOnThreadOf(*uiThread_, [&] {
-    LiveWindow* live = openWindow(window);
-    if (!live) return;
-    if (control.empty()) return writeWindowProperty(*live, p, v);
-    if (LiveControl* c = live->find(control)) writeControlProperty(*live, *c, p, v);
-  });
+// Other windows take no input; events keep being dispatched until it closes.
+void QtWindowModel::runModal(std::string_view window) {
+  LiveWindow* open = openWindow(window);
+  QEventLoop loop;
+  QObject::connect(open, &LiveWindow::closed, &loop, &QEventLoop::quit);
+  QObject::connect(open, &QObject::destroyed, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
-void QtWindowModel::setStatusText(std::string_view window, std::string_view statusBar, int part,
-                                  std::string_view text) {
-  runOnThreadOf(*uiThread_, [&] {
-    LiveControl* c = openControl(window, statusBar);
-    if (auto* bar = c ? qobject_cast<StatusBar*>(c->widget.data()) : nullptr)
-      bar->setPartText(part, toQString(text));
-  });
+ui::Value QtWindowModel::readNative(std::string_view window, const ui::ControlDesc* control,
+                                    ui::Property p) {
+  LiveWindow* live = openWindow(window);
+  if (!control) return readWindowProperty(*live, p);
+  LiveControl* c = live->find(control->name);
+  return c ? readControlProperty(*live, *c, p) : ui::Value{};
 }
 
-int QtWindowModel::messageBox(std::string_view text, ui::Buttons buttons) {
+void QtWindowModel::writeNative(std::string_view window, const ui::ControlDesc* control,
+                                ui::Property p, const ui::Value& v) {
+  LiveWindow* live = openWindow(window);
+  if (!control) return writeWindowProperty(*live, p, v);
+  if (LiveControl* c = live->find(control->name)) writeControlProperty(*live, *c, p, v);
+}
+
+void QtWindowModel::setPartText(std::string_view window, const ui::ControlDesc& bar, int part,
+                                std::string_view text) {
+  if (auto* widget = qobject_cast<StatusBar*>(widgetOf(window, bar)))
+    widget->setPartText(part, toQString(text));
+}
+
+int QtWindowModel::itemCount(std::string_view window, const ui::ControlDesc& list) {
+  auto* widget = qobject_cast<QListWidget*>(widgetOf(window, list));
+  return widget ? widget->count() : 0;
+}
+
+void QtWindowModel::appendItem(std::string_view window, const ui::ControlDesc& list,
+                               std::string_view text) {
+  if (auto* widget = qobject_cast<QListWidget*>(widgetOf(window, list)))
+    widget->addItem(toQString(text));
+}
+
+void QtWindowModel::removeItem(std::string_view window, const ui::ControlDesc& list, int index) {
+  if (auto* widget = qobject_cast<QListWidget*>(widgetOf(window, list)))
+    removeListItem(*widget, index);
+}
+
+ui::NativeHandle QtWindowModel::handleOf(std::string_view window, const ui::ControlDesc* control) {
+  QWidget* widget = control ? widgetOf(window, *control) : openWindow(window);
+  return widget ? static_cast<ui::NativeHandle>(widget->winId()) : 0;
+}
+
+int QtWindowModel::extentHeight(std::string_view window, const ui::ControlDesc& canvas,
+                                std::string_view text) {
+  QWidget* widget = widgetOf(window, canvas);
+  if (!widget) return 0;
+  return QFontMetrics(widget->font()).size(Qt::TextSingleLine, toQString(text)).height();
+}
+
+int QtWindowModel::showMessageBox(std::string_view text, ui::Buttons buttons) {
   if (seams_.messageBox) return seams_.messageBox(text, buttons);
-  return showMessageBox(text, buttons);
+  return qt::showMessageBox(text, buttons);
 }
 
-void QtWindowModel::playSound(std::span<const std::uint8_t> clip) {
+void QtWindowModel::startSound(std::span<const std::uint8_t> clip) {
   if (sound_) sound_(clip);
 }
 
-void QtWindowModel::addListItem(std::string_view window, std::string_view listBox,
-                                std::string_view text) {
-  runOnThreadOf(*uiThread_, [&] {
-    LiveControl* c = openControl(window, listBox);
-    if (auto* list = c ? qobject_cast<QListWidget*>(c->widget.data()) : nullptr)
-      list->addItem(toQString(text));
-  });
-}
-
-void QtWindowModel::deleteListItem(std::string_view window, std::string_view listBox, int index) {
-  runOnThreadOf(*uiThread_, [&] {
-    LiveControl* c = openControl(window, listBox);
-    if (auto* list = c ? qobject_cast<QListWidget*>(c->widget.data()) : nullptr)
-      removeListItem(*list, index);
-  });
-}
-
-ui::NativeHandle QtWindowModel::nativeHandle(std::string_view window, std::string_view control) {
-  return runOnThreadOf(*uiThread_, [&]() -> ui::NativeHandle {
-    QWidget* widget = control.empty() ? this->window(window) : this->control(window, control);
-    return widget ? static_cast<ui::NativeHandle>(widget->winId()) : 0;
-  });
-}
-
-void QtWindowModel::endProgram() {
+void QtWindowModel::endProcess() {
   if (seams_.endProgram) seams_.endProgram();
   std::quick_exit(0);
-}
-
-int QtWindowModel::textHeight(std::string_view window, std::string_view canvas,
-                              std::string_view text) {
-  return runOnThreadOf(*uiThread_, [&] {
-    QWidget* widget = control(window, canvas);
-    if (!widget) return 0;
-    return QFontMetrics(widget->font()).size(Qt::TextSingleLine, toQString(text)).height();
-  });
 }
 
 }  // namespace qinglan::ui::qt

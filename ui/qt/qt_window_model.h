@@ -1,6 +1,6 @@
-// The window model on Qt Widgets: windows are built from their descriptions,
-// controls are found by window and control name, and events are dispatched to
-// the handler table.
+// The window model on Qt Widgets: the contract's rules over a backend that
+// builds windows from their descriptions as widgets, finds controls by window
+// and control name and raises their events through the handler table.
 #pragma once
 
 #include <QPointer>
@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/contract_window_model.h"
 #include "ui/description.h"
 #include "ui/handler_table.h"
-#include "ui/window_model.h"
+#include "ui/window_backend.h"
 
 class QObject;
 class QWidget;
@@ -37,7 +38,8 @@ struct Seams {
 // Plays a WAV clip without waiting for it; the program passes its sound player.
 using SoundOutput = std::function<void(std::span<const std::uint8_t> clip)>;
 
-class QtWindowModel : public ui::WindowModel {
+// The backend comes first, so that it is whole when the rules are given it.
+class QtWindowModel : private ui::WindowBackend, public ui::ContractWindowModel {
  public:
   // Without a sound output, playSound plays nothing.
   QtWindowModel(const ui::HandlerTable& handlers,
@@ -53,26 +55,38 @@ class QtWindowModel : public ui::WindowModel {
   QWidget* window(std::string_view window) const;
   QWidget* control(std::string_view window, std::string_view control) const;
 
-  bool loadWindow(std::string_view window, bool modal) override;
-  ui::Value read(std::string_view window, std::string_view control, ui::Property p) override;
-  void write(std::string_view window, std::string_view control, ui::Property p,
-             const ui::Value& v) override;
-  void setStatusText(std::string_view window, std::string_view statusBar, int part,
-                     std::string_view text) override;
-  int messageBox(std::string_view text, ui::Buttons buttons) override;
-  void playSound(std::span<const std::uint8_t> clip) override;
-  void addListItem(std::string_view window, std::string_view listBox,
-                   std::string_view text) override;
-  void deleteListItem(std::string_view window, std::string_view listBox, int index) override;
-  ui::NativeHandle nativeHandle(std::string_view window, std::string_view control) override;
-  [[noreturn]] void endProgram() override;
-  int textHeight(std::string_view window, std::string_view canvas, std::string_view text) override;
-
  private:
+  struct OpenWindow {
+    QPointer<LiveWindow> window;
+    ui::Instance instance = 0;
+  };
+
+  void onUiThread(const std::function<void()>& fn) override;
+  ui::Instance instance(std::string_view window) override;
+  ui::Instance create(const ui::WindowDesc& window, bool modal) override;
+  void bringForward(std::string_view window) override;
+  void reportSizeChanges(std::string_view window) override;
+  void runModal(std::string_view window) override;
+  ui::Value readNative(std::string_view window, const ui::ControlDesc* control,
+                       ui::Property p) override;
+  void writeNative(std::string_view window, const ui::ControlDesc* control, ui::Property p,
+                   const ui::Value& v) override;
+  void setPartText(std::string_view window, const ui::ControlDesc& bar, int part,
+                   std::string_view text) override;
+  int itemCount(std::string_view window, const ui::ControlDesc& list) override;
+  void appendItem(std::string_view window, const ui::ControlDesc& list,
+                  std::string_view text) override;
+  void removeItem(std::string_view window, const ui::ControlDesc& list, int index) override;
+  ui::NativeHandle handleOf(std::string_view window, const ui::ControlDesc* control) override;
+  int extentHeight(std::string_view window, const ui::ControlDesc& canvas,
+                   std::string_view text) override;
+  int showMessageBox(std::string_view text, ui::Buttons buttons) override;
+  void startSound(std::span<const std::uint8_t> clip) override;
+  [[noreturn]] void endProcess() override;
+
   LiveWindow* openWindow(std::string_view window) const;
   LiveControl* openControl(std::string_view window, std::string_view control) const;
-  bool fire(const std::vector<Binding>& bindings, Event event) const;
-  void showAndCreate(LiveWindow& window, bool modal);
+  QWidget* widgetOf(std::string_view window, const ui::ControlDesc& control) const;
 
   const ui::HandlerTable& handlers_;
   std::function<std::span<const std::uint8_t>(ui::Asset)> assets_;
@@ -80,7 +94,8 @@ class QtWindowModel : public ui::WindowModel {
   SoundOutput sound_;
   std::unique_ptr<QObject> uiThread_;  // lives on the user-interface thread
   std::unique_ptr<OutsideTitleWatcher> titles_;
-  std::map<std::string, QPointer<LiveWindow>, std::less<>> windows_;
+  std::map<std::string, OpenWindow, std::less<>> windows_;
+  ui::Instance made_ = 0;
   // Every window made and not yet deleted, closed ones whose deferred
   // deletion has not run included: they go with the model, so no browser page
   // outlives the application and its engine.

@@ -14,7 +14,9 @@
 #include "ui/description.h"
 #include "ui/value.h"
 #include "ui/win32/browser_control.h"
+#include "ui/win32/owned_win32.h"
 #include "ui/win32/win32_window_model.h"
+#include "ui/window_backend.h"
 
 namespace qinglan::ui::win32 {
 
@@ -31,18 +33,19 @@ struct LiveControl {
   // Position and size in description coordinates: relative to the client
   // area, a group box's outer corner or a tab control's outer corner.
   RECT rect{};
-  ui::Font font;             // the font record last given (default: Font{})
-  HFONT hfont = nullptr;     // owned by the model's font cache
-  ui::Bytes picture;         // picture boxes: the image file shown
-  ui::Bytes pointer;         // picture boxes: the cursor file last written
-  HCURSOR cursor = nullptr;  // from the cursor file, owned; null: the record's pointer
-  bool arrow = false;        // the default arrow was written over the record's pointer
-  HICON image = nullptr;     // picture boxes: the picture drawn, owned
-  int intervalMs = 0;        // timers: the interval written
-  int ticksPerWake = 1;      // timers: ticks run per WM_TIMER
-  unsigned timerStart = 0;   // timers: which (re)start or stop was the last, unique per model
-  int sliderPosition = 0;    // sliders: the last position reported
-  bool hover = false;        // hyperlink labels, push buttons: the pointer is over it
+  ui::Font font;            // the font record last given (default: Font{})
+  HFONT hfont = nullptr;    // owned by the model's font cache
+  ui::Bytes picture;        // picture boxes: the image file shown
+  ui::Bytes pointer;        // picture boxes: the cursor file last written
+  OwnedCursor cursor;       // from the cursor file; null: the record's pointer
+  bool arrow = false;       // the default arrow was written over the record's pointer
+  OwnedIcon image;          // picture boxes: the picture drawn
+  int intervalMs = 0;       // timers: the interval written
+  OwnedTimer timer;         // timers: running while the interval is above 0
+  int ticksPerWake = 1;     // timers: ticks run per WM_TIMER
+  unsigned timerStart = 0;  // timers: which (re)start or stop was the last, unique per model
+  int sliderPosition = 0;   // sliders: the last position reported
+  bool hover = false;       // hyperlink labels, push buttons: the pointer is over it
   std::unique_ptr<BrowserControl> browser;
   // Canvases: the strip their label is shown from (canvas_banner_win32.h),
   // when the last frame was shown, whether a later one waits on the timer.
@@ -57,6 +60,7 @@ struct LiveWindow {
   Win32WindowModel::Impl* model = nullptr;
   const WindowDesc* desc = nullptr;
   HWND hwnd = nullptr;
+  ui::Instance instance = 0;  // which load made it
   std::map<std::string, LiveControl, std::less<>> controls;
   std::vector<LiveControl*> byId;  // index: id - kFirstControlId
   std::unordered_map<HWND, LiveControl*> byHwnd;
@@ -64,7 +68,7 @@ struct LiveWindow {
   HWND focus = nullptr;  // the control that had the focus when the window was deactivated
   // After created: size changes from here on raise the size-changed event.
   bool reportSizes = false;
-  HICON icon = nullptr;
+  OwnedIcon icon;
   UINT dpi = 96;  // the window's: what the layout units are scaled to
 
   LiveControl* find(std::string_view control) {

@@ -43,18 +43,19 @@ Rgb blend(Rgb from, Rgb to, int step, int steps) {
 }  // namespace
 
 void Win32WindowModel::Impl::setLook(const Look& look) {
-  std::map<Rgb, HBRUSH> previous = std::move(lookBrushes_);
+  // Nothing holds a brush beyond the colour message that handed it out, so
+  // the previous look's go when this is done.
+  std::map<Rgb, OwnedBrush> previous = std::move(lookBrushes_);
   lookBrushes_.clear();
   look_ = look;
   for (Rgb colour : {look.window, look.page, look.field})
-    if (!lookBrushes_.contains(colour)) lookBrushes_[colour] = CreateSolidBrush(colorRef(colour));
+    if (!lookBrushes_.contains(colour))
+      lookBrushes_[colour].reset(CreateSolidBrush(colorRef(colour)));
   for (auto& [name, window] : windows_) {
     showLook(*window);
     RedrawWindow(window->hwnd, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
   }
-  // Nothing holds a brush beyond the colour message that handed it out.
-  for (auto& [colour, brush] : previous) DeleteObject(brush);
 }
 
 void Win32WindowModel::Impl::showLook(LiveWindow& window) {
@@ -88,7 +89,7 @@ Win32WindowModel::Impl::Ground Win32WindowModel::Impl::ground(LiveWindow& window
     const int system = isField(desc.kind) ? COLOR_WINDOW : COLOR_BTNFACE;
     return {rgbOf(GetSysColor(system)), GetSysColorBrush(system)};
   }
-  if (isField(desc.kind)) return {look_->field, lookBrushes_.at(look_->field)};
+  if (isField(desc.kind)) return {look_->field, lookBrushes_.at(look_->field).get()};
   return groundBeneath(window, desc);
 }
 
@@ -102,11 +103,11 @@ Win32WindowModel::Impl::Ground Win32WindowModel::Impl::groundBeneath(LiveWindow&
     if (!parent) break;
     if (parent->desc->backColor) return {*parent->desc->backColor, brush(*parent->desc->backColor)};
     if (parent->desc->kind == Kind::TabControl && look_)
-      return {look_->page, lookBrushes_.at(look_->page)};
+      return {look_->page, lookBrushes_.at(look_->page).get()};
     current = parent->desc;
   }
   if (!look_) return {rgbOf(GetSysColor(COLOR_BTNFACE)), GetSysColorBrush(COLOR_BTNFACE)};
-  return {look_->window, lookBrushes_.at(look_->window)};
+  return {look_->window, lookBrushes_.at(look_->window).get()};
 }
 
 LRESULT Win32WindowModel::Impl::lookColours(LiveWindow& window, LiveControl& control, HDC dc) {
@@ -178,8 +179,8 @@ void Win32WindowModel::Impl::drawTab(LiveWindow& window, LiveControl& tab,
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
   // Selected, the tab is part of its page; the others lie on what the tab
   // control lies on.
-  const Ground ground =
-      selected ? Ground{look.page, lookBrushes_.at(look.page)} : groundBeneath(window, *tab.desc);
+  const Ground ground = selected ? Ground{look.page, lookBrushes_.at(look.page).get()}
+                                 : groundBeneath(window, *tab.desc);
   FillRect(dc, &item.rcItem, ground.brush);
   const int saved = SaveDC(dc);
   if (selected) {
@@ -213,7 +214,7 @@ void Win32WindowModel::Impl::fillPage(LiveControl& tab) {
   // The controls on the page are siblings above the tab control: its own
   // drawing leaves them out.
   HDC dc = GetDC(tab.hwnd);
-  FillRect(dc, &page, lookBrushes_.at(look_->page));
+  FillRect(dc, &page, lookBrushes_.at(look_->page).get());
   ReleaseDC(tab.hwnd, dc);
 }
 

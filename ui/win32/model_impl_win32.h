@@ -14,13 +14,25 @@
 #include <tuple>
 #include <vector>
 
+#include "ui/raise_event.h"
 #include "ui/win32/live_window_win32.h"
+#include "ui/win32/owned_win32.h"
 #include "ui/win32/win32_window_model.h"
 
 namespace qinglan::ui::win32 {
 
 inline constexpr const wchar_t* kWindowClass = L"QinglanWindow";
 inline constexpr const wchar_t* kCanvasClass = L"QinglanCanvas";
+inline constexpr const wchar_t* kCallClass = L"QinglanCall";  // message-only
+inline constexpr UINT kRunCall = WM_APP + 1;  // lParam: the std::function<void()> to run
+
+// The window classes (window_procs_win32.cpp), registered once per process.
+void registerClasses();
+ATOM windowClassAtom();
+// The live window that a window of kWindowClass carries; null for another class.
+LiveWindow* liveOf(HWND hwnd);
+LRESULT CALLBACK controlSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                     DWORD_PTR data);
 
 // The layouts were drawn for a window frame of these widths: the client area
 // is the description's outer size less this frame, whatever frame the system
@@ -61,6 +73,11 @@ HICON iconFromFile(std::span<const std::uint8_t> bytes, bool cursor, int size);
 // Checks or unchecks a check box or radio button without raising clicked.
 void setChecked(const LiveControl& control, bool on);
 
+// Native properties (properties_win32.cpp); control null for the window itself.
+ui::Value readNativeProperty(LiveWindow& window, LiveControl* control, Property p);
+void writeNativeProperty(Win32WindowModel::Impl& impl, LiveWindow& window, LiveControl* control,
+                         Property p, const ui::Value& v);
+
 // Keyboard focus in record order (tab_order_win32.cpp). The tab stop after
 // (or before) the control `from` belongs to, wrapping around; from null, the
 // first (or last). Null when the window has none.
@@ -82,9 +99,7 @@ class Win32WindowModel::Impl {
   LiveWindow* openWindow(std::string_view name);
   LiveControl* openControl(std::string_view window, std::string_view control);
   bool fire(const std::vector<Binding>& bindings, Event event) const {
-    for (const Binding& binding : bindings)
-      if (binding.event == event) return handlers_.dispatch(binding.handler);
-    return true;
+    return ui::raise(handlers_, bindings, event);
   }
 
   // Building (window_builder_win32.cpp).
@@ -126,7 +141,7 @@ class Win32WindowModel::Impl {
   // Fills a tab control's page area after the control has drawn itself.
   void fillPage(LiveControl& tab);
 
-  // Timers (win32_window_model.cpp). A timer faster than a frame ticks in
+  // Timers (timers_win32.cpp). A timer faster than a frame ticks in
   // batches; a control moved during a batch is placed once, when it is over.
   // 0 stops the timer, above 0 (re)starts it with that interval.
   void setTimer(LiveWindow& window, LiveControl& timer, int intervalMs);
@@ -149,11 +164,12 @@ class Win32WindowModel::Impl {
   std::optional<LRESULT> canvasLabelMessage(LiveWindow& window, LiveControl& label, UINT msg,
                                             WPARAM wp, LPARAM lp);
 
-  // Window procedure work (win32_window_model.cpp).
+  // Window procedure work (window_messages_win32.cpp, window_procs_win32.cpp).
   LRESULT windowMessage(LiveWindow& window, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT controlMessage(LiveWindow& window, LiveControl& control, HWND hwnd, UINT msg, WPARAM wp,
                          LPARAM lp);
   void windowGone(HWND hwnd);
+  // Message loops (win32_window_model.cpp).
   // One message of a loop: dialog keys (Tab, Esc) for our windows, the rest
   // translated and dispatched.
   void pump(MSG& msg);
@@ -165,13 +181,14 @@ class Win32WindowModel::Impl {
   SoundOutput sound_;
   BrowserFactory browsers_;
   DWORD uiThread_ = 0;
-  HWND callWindow_ = nullptr;  // message-only: runs calls from other threads
+  ui::Instance made_ = 0;   // the last window instance made
+  OwnedWindow callWindow_;  // message-only: runs calls from other threads
   std::map<std::string, std::unique_ptr<LiveWindow>, std::less<>> windows_;
   // Windows being destroyed: gone from windows_, kept until WM_NCDESTROY.
   std::vector<std::unique_ptr<LiveWindow>> closing_;
   std::function<void()> lastWindowClosed_;  // not while the model itself goes
-  std::map<std::tuple<std::wstring, int, int, bool, bool, bool, bool>, HFONT> fonts_;
-  std::map<Rgb, HBRUSH> brushes_;  // the descriptions' colours
+  std::map<std::tuple<std::wstring, int, int, bool, bool, bool, bool>, OwnedFont> fonts_;
+  std::map<Rgb, OwnedBrush> brushes_;  // the descriptions' colours
   std::optional<Look> look_;
   unsigned timerStarts_ = 0;
   int batchesRunning_ = 0;
@@ -184,7 +201,7 @@ class Win32WindowModel::Impl {
     bool withContents;  // a container: what it holds moves with it
   };
   std::vector<Pending> pending_;
-  std::map<Rgb, HBRUSH> lookBrushes_;  // the look's grounds, replaced with it
+  std::map<Rgb, OwnedBrush> lookBrushes_;  // the look's grounds, replaced with it
 };
 
 }  // namespace qinglan::ui::win32

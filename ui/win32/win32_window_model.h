@@ -1,6 +1,7 @@
-// The window model on Win32: windows are built from their descriptions as
-// native controls (the W functions of user32 and comctl32), controls are found
-// by window and control name, and events are dispatched to the handler table.
+// The window model on Win32: the contract's rules over a backend that builds
+// windows from their descriptions as native controls (the W functions of
+// user32 and comctl32), finds controls by window and control name and raises
+// their events through the handler table.
 #pragma once
 
 #include <windows.h>
@@ -12,10 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "ui/contract_window_model.h"
 #include "ui/description.h"
 #include "ui/handler_table.h"
 #include "ui/win32/browser_control.h"
-#include "ui/window_model.h"
+#include "ui/window_backend.h"
 
 namespace qinglan::ui::win32 {
 
@@ -52,7 +54,8 @@ struct Look {
 // Plays a WAV clip without waiting for it; the program passes its sound player.
 using SoundOutput = std::function<void(std::span<const std::uint8_t> clip)>;
 
-class Win32WindowModel : public ui::WindowModel {
+// The backend comes first, so that it is whole when the rules are given it.
+class Win32WindowModel : private ui::WindowBackend, public ui::ContractWindowModel {
  public:
   // Must be made on the user-interface thread, the one that runs the message
   // loop. Without a sound output, playSound plays nothing; without a browser
@@ -88,24 +91,32 @@ class Win32WindowModel : public ui::WindowModel {
   // dispatched its closing.
   void setLastWindowClosed(std::function<void()> closed);
 
-  bool loadWindow(std::string_view window, bool modal) override;
-  ui::Value read(std::string_view window, std::string_view control, ui::Property p) override;
-  void write(std::string_view window, std::string_view control, ui::Property p,
-             const ui::Value& v) override;
-  void setStatusText(std::string_view window, std::string_view statusBar, int part,
-                     std::string_view text) override;
-  int messageBox(std::string_view text, ui::Buttons buttons) override;
-  void playSound(std::span<const std::uint8_t> clip) override;
-  void addListItem(std::string_view window, std::string_view listBox,
-                   std::string_view text) override;
-  void deleteListItem(std::string_view window, std::string_view listBox, int index) override;
-  ui::NativeHandle nativeHandle(std::string_view window, std::string_view control) override;
-  [[noreturn]] void endProgram() override;
-  int textHeight(std::string_view window, std::string_view canvas, std::string_view text) override;
-
   class Impl;
 
  private:
+  void onUiThread(const std::function<void()>& fn) override;
+  ui::Instance instance(std::string_view window) override;
+  ui::Instance create(const ui::WindowDesc& window, bool modal) override;
+  void bringForward(std::string_view window) override;
+  void reportSizeChanges(std::string_view window) override;
+  void runModal(std::string_view window) override;
+  ui::Value readNative(std::string_view window, const ui::ControlDesc* control,
+                       ui::Property p) override;
+  void writeNative(std::string_view window, const ui::ControlDesc* control, ui::Property p,
+                   const ui::Value& v) override;
+  void setPartText(std::string_view window, const ui::ControlDesc& bar, int part,
+                   std::string_view text) override;
+  int itemCount(std::string_view window, const ui::ControlDesc& list) override;
+  void appendItem(std::string_view window, const ui::ControlDesc& list,
+                  std::string_view text) override;
+  void removeItem(std::string_view window, const ui::ControlDesc& list, int index) override;
+  ui::NativeHandle handleOf(std::string_view window, const ui::ControlDesc* control) override;
+  int extentHeight(std::string_view window, const ui::ControlDesc& canvas,
+                   std::string_view text) override;
+  int showMessageBox(std::string_view text, ui::Buttons buttons) override;
+  void startSound(std::span<const std::uint8_t> clip) override;
+  [[noreturn]] void endProcess() override;
+
   std::unique_ptr<Impl> impl_;
 };
 

@@ -422,10 +422,10 @@ std::unique_ptr<LiveWindow> Win32WindowModel::Impl::buildWindow(const WindowDesc
   SendMessageW(window->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(ui::Font{}, window->dpi)),
                FALSE);
   if (desc.icon != Asset::None && assets_) {
-    window->icon = iconFromFile(assets_(desc.icon), false, GetSystemMetrics(SM_CXICON));
-    if (window->icon) {
-      SendMessageW(window->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(window->icon));
-      SendMessageW(window->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(window->icon));
+    window->icon.reset(iconFromFile(assets_(desc.icon), false, GetSystemMetrics(SM_CXICON)));
+    if (HICON icon = window->icon.get()) {
+      SendMessageW(window->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+      SendMessageW(window->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     }
   }
   ControlBuilder builder(*this, *window);
@@ -508,12 +508,12 @@ HFONT Win32WindowModel::Impl::font(const ui::Font& record, UINT dpi) {
   const int weight = record.weight == 0 ? FW_NORMAL : std::clamp(record.weight, 100, 900);
   const auto key = std::make_tuple(face, height, weight, record.italic, record.underline,
                                    record.strikeOut, record.gb2312);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
   HFONT f =
       CreateFontW(height, 0, 0, 0, weight, record.italic, record.underline, record.strikeOut,
                   record.gb2312 ? GB2312_CHARSET : DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
-  fonts_.emplace(key, f);
+  fonts_.emplace(key, OwnedFont(f));
   return f;
 }
 
@@ -548,15 +548,14 @@ void Win32WindowModel::Impl::changeDpi(LiveWindow& window, UINT dpi, const RECT*
 
 void Win32WindowModel::Impl::setPicture(LiveControl& control, const ui::Bytes& bytes) {
   control.picture = bytes;
-  if (control.image) DestroyIcon(control.image);
-  control.image = bytes.empty() ? nullptr : iconFromFile(bytes, false, 0);
+  control.image.reset(bytes.empty() ? nullptr : iconFromFile(bytes, false, 0));
   if (control.hwnd) InvalidateRect(control.hwnd, nullptr, TRUE);
 }
 
 HBRUSH Win32WindowModel::Impl::brush(Rgb colour) {
-  if (auto it = brushes_.find(colour); it != brushes_.end()) return it->second;
+  if (auto it = brushes_.find(colour); it != brushes_.end()) return it->second.get();
   HBRUSH b = CreateSolidBrush(colorRef(colour));
-  brushes_.emplace(colour, b);
+  brushes_.emplace(colour, OwnedBrush(b));
   return b;
 }
 
