@@ -48,14 +48,42 @@ as_root() {
   fi
 }
 
+# How long apt-get waits for another package manager (an upgrade that runs by
+# itself after boot, another install) to let go of its lock.
+APT_LOCK_WAIT_SECONDS=${QINGLAN_APT_LOCK_WAIT_SECONDS:-600}
+
+# apt-get, noninteractive, with its output on standard error. When another
+# package manager holds a lock it waits, up to APT_LOCK_WAIT_SECONDS in all:
+# apt's own DPkg::Lock::Timeout covers dpkg's lock, but "update" fails at once
+# on the package lists' lock, so a refusal over a lock is also tried again.
+apt_get() {
+  local deadline=$((SECONDS + APT_LOCK_WAIT_SECONDS)) errors status said=false
+  errors=$(mktemp)
+  while true; do
+    status=0
+    # English messages, so that a refusal over a lock can be told apart.
+    as_root env DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 \
+      apt-get -o "DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0))" "$@" \
+      </dev/null >&2 2>"$errors" || status=$?
+    if ((status == 0 || SECONDS >= deadline)) || ! grep -q 'Could not get lock' "$errors"; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return "$status"
+    fi
+    $said || log "another package manager holds apt's lock; waiting up to $APT_LOCK_WAIT_SECONDS s for it"
+    said=true
+    sleep 1
+  done
+}
+
 # Installs whichever of the packages are missing; asks apt nothing when none is.
 ensure_packages() {
   local missing
   mapfile -t missing < <(missing_packages "$@")
   ((${#missing[@]} == 0)) && return 0
   log "installing ${missing[*]}"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null >&2
+  apt_get update -qq || return
+  apt_get install -y -qq "${missing[@]}"
 }
 
 # The windows ask for 宋体 / SimSun; alias them to a Song face we ship with.
