@@ -101,6 +101,29 @@ ensure_chinese_fonts() {
   done
 }
 
+# Generates the zh_CN.UTF-8 locale when the machine lacks it (Debian ships
+# only the ones named in /etc/locale.gen).
+ensure_chinese_locale() {
+  locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8' && return 0
+  ensure_packages locales
+  log "generating the zh_CN.UTF-8 locale"
+  grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
+    echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+  as_root locale-gen --keep-existing >&2 || die "locale-gen failed"
+}
+
+# Debian's `wine` starts the 32-bit loader whenever wine32 is installed, and a
+# kernel without 32-bit support (some virtual machines) refuses it with "Exec
+# format error". The program and its tests are 64-bit, so there the 64-bit
+# loader runs them: scripts/wine64 goes first on PATH. Call after
+# ensure_packages, before configuring a build that runs Wine.
+use_runnable_wine() {
+  [[ -x /usr/lib/wine/wine && -x /usr/lib/wine/wine64 ]] || return 0
+  /usr/lib/wine/wine --version >/dev/null 2>&1 && return 0
+  log "this machine cannot run 32-bit Wine; using its 64-bit loader"
+  PATH=$QINGLAN_ROOT/scripts/wine64:$PATH
+}
+
 # Configures an out-of-source Ninja build in dir with the given cache settings.
 # CMake runs only when the dir is new or the settings differ from the last run;
 # ninja itself re-runs it when a CMakeLists.txt changes.
