@@ -117,9 +117,10 @@ ensure_chinese_locale() {
 # format error". The program and its tests are 64-bit, so there the 64-bit
 # loader runs them: scripts/wine64 goes first on PATH. Call after
 # ensure_packages, before configuring a build that runs Wine.
+WINE_LOADERS=/usr/lib/wine
 use_runnable_wine() {
-  [[ -x /usr/lib/wine/wine && -x /usr/lib/wine/wine64 ]] || return 0
-  /usr/lib/wine/wine --version >/dev/null 2>&1 && return 0
+  [[ -x $WINE_LOADERS/wine && -x $WINE_LOADERS/wine64 ]] || return 0
+  "$WINE_LOADERS/wine" --version >/dev/null 2>&1 && return 0
   log "this machine cannot run 32-bit Wine; using its 64-bit loader"
   PATH=$QINGLAN_ROOT/scripts/wine64:$PATH
 }

@@ -238,3 +238,33 @@ CASES
   run answers
   [ "$status" -ne 0 ]
 }
+
+@test "use_runnable_wine puts the 64-bit loader first only when the 32-bit one cannot run here" {
+  WINE_LOADERS=$BATS_TEST_TMPDIR/wine-loaders
+  mkdir -p "$WINE_LOADERS"
+  printf '#!/bin/sh\n' >"$WINE_LOADERS/wine64"
+  chmod +x "$WINE_LOADERS/wine64"
+  # loader 32 | PATH gets scripts/wine64
+  while IFS='|' read -r loader32 shim; do
+    rm -f "$WINE_LOADERS/wine"
+    case $loader32 in
+      runs) printf '#!/bin/sh\necho wine-8.0\n' >"$WINE_LOADERS/wine" ;;
+      # What the kernel says to a 32-bit program it cannot run.
+      refused) printf '\177ELF\001\001\001' >"$WINE_LOADERS/wine" ;;
+    esac
+    [[ $loader32 == absent ]] || chmod +x "$WINE_LOADERS/wine"
+    old_path=$PATH
+    use_runnable_wine 2>/dev/null
+    if [[ $shim == yes ]]; then
+      [ "$PATH" = "$ROOT/scripts/wine64:$old_path" ]
+      [ "$(command -v wine)" = "$ROOT/scripts/wine64/wine" ]
+    else
+      [ "$PATH" = "$old_path" ]
+    fi
+    PATH=$old_path
+  done <<'CASES'
+absent|no
+runs|no
+refused|yes
+CASES
+}
