@@ -107,7 +107,7 @@ fi
 log "starting $program under Wine"
 # As on a Chinese Windows: Wine's own texts (a message box's button) in
 # Chinese, and the program's in the faces above.
-LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine "$program" &
+LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine "$program" 2> >(drop_system_noise) &
 program_pid=$!
 
 if $headless; then

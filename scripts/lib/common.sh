@@ -125,6 +125,13 @@ use_runnable_wine() {
   PATH=$QINGLAN_ROOT/scripts/wine64:$PATH
 }
 
+# Copies standard input to standard error without what the sound system and
+# the browser engine say about the machine (no sound card, a graphics path
+# they cannot use): nothing a player can act on. The program's own lines pass.
+drop_system_noise() {
+  grep --line-buffered -v -E '^ALSA lib |^\[[0-9/.:]+:(VERBOSE[0-9]*|INFO|WARNING|ERROR):' >&2 || true
+}
+
 # Configures an out-of-source Ninja build in dir with the given cache settings.
 # CMake runs only when the dir is new or the settings differ from the last run;
 # ninja itself re-runs it when a CMakeLists.txt changes.

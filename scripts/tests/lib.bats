@@ -268,3 +268,15 @@ runs|no
 refused|yes
 CASES
 }
+
+@test "drop_system_noise drops the sound system's and the engine's lines, keeps the program's" {
+  input='ALSA lib confmisc.c:855:(parse_card) cannot find card '"'"'0'"'"'
+[1217/183823.123456:ERROR:gpu_init.cc(523)] Passthrough is not supported, GL is disabled
+[4242:4250:1217/183823.1:WARNING:dns_config_service_linux.cc(429)] Failed to read DnsConfig.
+青岚辅助: running as root, so the web engine runs without its sandbox
+error: [ERROR] a line of the program that mentions ALSA lib'
+  run bash -c "source '$ROOT/scripts/lib/common.sh'; drop_system_noise 2>&1 >/dev/null" <<<"$input"
+  [ "$status" -eq 0 ]
+  [ "$output" = '青岚辅助: running as root, so the web engine runs without its sandbox
+error: [ERROR] a line of the program that mentions ALSA lib' ]
+}
