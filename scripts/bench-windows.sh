@@ -15,6 +15,7 @@ source "$QINGLAN_ROOT/scripts/lib/demo.sh"
 WINDOWS_BUILD=$QINGLAN_ROOT/build-windows-demo
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+use_runnable_wine
 ensure_chinese_fonts
 scratch=$(mktemp -d)
 stop_wine() {

@@ -61,7 +61,7 @@ printf '%s\n' "${units[@]}" |
   xargs -P "$(nproc)" -n 2 clang-tidy -p "$BUILD/lint" --quiet 2> >(grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' >&2) ||
   status=1
 
-mapfile -t scripts < <(git ls-files -- 'scripts/*.sh' 'scripts/lib/*.sh' '.ci/run')
+mapfile -t scripts < <(git ls-files -- 'scripts/*.sh' 'scripts/lib/*.sh' 'scripts/wine64/*' '.ci/run')
 log "shellcheck: ${#scripts[@]} files"
 shellcheck -x "${scripts[@]}" || status=1
 

@@ -67,6 +67,9 @@ open_window() {
 }
 
 ensure_packages "${WINDOWS_PACKAGES[@]}" imagemagick
+use_runnable_wine
+ensure_chinese_fonts
+ensure_chinese_locale
 program_pid=''
 stop_program() {
   [[ -z $program_pid ]] || kill "$program_pid" 2>/dev/null || true
@@ -98,8 +101,20 @@ if [[ ! -d $WINEPREFIX ]]; then
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
     >/dev/null 2>&1 || die "cannot set the prefix's DPI"
 fi
+# The windows ask for 宋体 / SimSun, which Wine lacks: the Song face the
+# Linux program gets stands in (in prefixes of earlier runs too).
+fonts_stamp=$WINEPREFIX/.qinglan-song-face
+if [[ ! -f $fonts_stamp ]]; then
+  for face in 宋体 SimSun; do
+    LC_ALL=C.UTF-8 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" \
+      /d 'AR PL UMing CN' /f >/dev/null 2>&1 || die "cannot set Wine's replacement for $face"
+  done
+  touch "$fonts_stamp"
+fi
 log "starting $program under Wine"
-wine "$program" &
+# As on a Chinese Windows: Wine's own texts (a message box's button) in
+# Chinese, and the program's in the faces above.
+LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine "$program" 2> >(drop_system_noise) &
 program_pid=$!
 
 if $headless; then

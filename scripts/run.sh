@@ -59,7 +59,7 @@ stop_program() {
   wait "$program_pid" 2>/dev/null || true
   kill "$reaper" 2>/dev/null || true
 }
-trap 'stop_program; stop_demo_server; stop_headless_x' EXIT
+trap 'stop_program; stop_demo_server; stop_headless_x; [[ -z ${runtime_dir:-} ]] || rm -rf "$runtime_dir"' EXIT
 trap 'exit 130' INT TERM
 
 start_demo_server
@@ -74,7 +74,15 @@ if [[ -z ${DISPLAY:-} ]]; then
   start_headless_x
 fi
 log "starting $program"
-"$program" &
+# Qt warns about a missing runtime folder (a root or headless session): the
+# program gets one of its own then. The engine logs only what stops it.
+runtime_dir=''
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+  runtime_dir=$(mktemp -d)
+  export XDG_RUNTIME_DIR=$runtime_dir
+fi
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:+$QTWEBENGINE_CHROMIUM_FLAGS }--log-level=3"
+"$program" 2> >(drop_system_noise) &
 program_pid=$!
 
 if $headless; then

@@ -28,6 +28,14 @@ trap 'exit 130' INT TERM
 start_test_session
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Mesa's software GL driver, where the machine has it: Qt loads it to probe the
+# display and unloads it before the leak report; kept loaded, its allocation
+# is named and suppressed (leaks-system.supp). The machine's own architecture
+# only: a 32-bit copy may sit beside it.
+mesa_software_driver=/usr/lib/$(g++ -print-multiarch)/dri/swrast_dri.so
+if [[ -f $mesa_software_driver ]]; then
+  export QINGLAN_TEST_KEEP_LOADED=$mesa_software_driver
+fi
 status=0
 
 log "running the tests under the sanitizers"

@@ -14,8 +14,9 @@ source "$QINGLAN_ROOT/scripts/lib/test_session.sh"
 BUILD=$QINGLAN_ROOT/build-windows
 
 ensure_packages "${WINDOWS_PACKAGES[@]}"
+use_runnable_wine
 configure_build "$BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake" \
-  "$(werror_setting)"
+  "-DQINGLAN_WINE=$(command -v wine)" "$(werror_setting)"
 build "$BUILD"
 
 trap stop_test_session EXIT

@@ -49,14 +49,42 @@ as_root() {
   fi
 }
 
+# How long apt-get waits for another package manager (an upgrade that runs by
+# itself after boot, another install) to let go of its lock.
+APT_LOCK_WAIT_SECONDS=${QINGLAN_APT_LOCK_WAIT_SECONDS:-600}
+
+# apt-get, noninteractive, with its output on standard error. When another
+# package manager holds a lock it waits, up to APT_LOCK_WAIT_SECONDS in all:
+# apt's own DPkg::Lock::Timeout covers dpkg's lock, but "update" fails at once
+# on the package lists' lock, so a refusal over a lock is also tried again.
+apt_get() {
+  local deadline=$((SECONDS + APT_LOCK_WAIT_SECONDS)) errors status said=false
+  errors=$(mktemp)
+  while true; do
+    status=0
+    # English messages, so that a refusal over a lock can be told apart.
+    as_root env DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 \
+      apt-get -o "DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0))" "$@" \
+      </dev/null >&2 2>"$errors" || status=$?
+    if ((status == 0 || SECONDS >= deadline)) || ! grep -q 'Could not get lock' "$errors"; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return "$status"
+    fi
+    $said || log "another package manager holds apt's lock; waiting up to $APT_LOCK_WAIT_SECONDS s for it"
+    said=true
+    sleep 1
+  done
+}
+
 # Installs whichever of the packages are missing; asks apt nothing when none is.
 ensure_packages() {
   local missing
   mapfile -t missing < <(missing_packages "$@")
   ((${#missing[@]} == 0)) && return 0
   log "installing ${missing[*]}"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null >&2
+  apt_get update -qq || return
+  apt_get install -y -qq "${missing[@]}"
 }
 
 # The windows ask for 宋体 / SimSun; alias them to a Song face we ship with.
@@ -72,6 +100,37 @@ ensure_chinese_fonts() {
     [[ $(fc-match -f '%{family}' "$face") == *"AR PL UMing"* ]] ||
       die "fc-match $face does not give AR PL UMing: $(fc-match "$face")"
   done
+}
+
+# Generates the zh_CN.UTF-8 locale when the machine lacks it (Debian ships
+# only the ones named in /etc/locale.gen).
+ensure_chinese_locale() {
+  locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8' && return 0
+  ensure_packages locales
+  log "generating the zh_CN.UTF-8 locale"
+  grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
+    echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+  as_root locale-gen --keep-existing >&2 || die "locale-gen failed"
+}
+
+# Debian's `wine` starts the 32-bit loader whenever wine32 is installed, and a
+# kernel without 32-bit support (some virtual machines) refuses it with "Exec
+# format error". The program and its tests are 64-bit, so there the 64-bit
+# loader runs them: scripts/wine64 goes first on PATH. Call after
+# ensure_packages, before configuring a build that runs Wine.
+WINE_LOADERS=/usr/lib/wine
+use_runnable_wine() {
+  [[ -x $WINE_LOADERS/wine && -x $WINE_LOADERS/wine64 ]] || return 0
+  "$WINE_LOADERS/wine" --version >/dev/null 2>&1 && return 0
+  log "this machine cannot run 32-bit Wine; using its 64-bit loader"
+  PATH=$QINGLAN_ROOT/scripts/wine64:$PATH
+}
+
+# Copies standard input to standard error without what the sound system and
+# the browser engine say about the machine (no sound card, a graphics path
+# they cannot use): nothing a player can act on. The program's own lines pass.
+drop_system_noise() {
+  grep --line-buffered -v -E '^ALSA lib |^\[[0-9/.:]+:(VERBOSE[0-9]*|INFO|WARNING|ERROR):' >&2 || true
 }
 
 # Configures an out-of-source Ninja build in dir with the given cache settings.

@@ -6,15 +6,26 @@
 XVFB_PID=
 OPENBOX_PID=
 
+# Xvfb has said its display number, or has given up.
+xvfb_settled() { [[ -s $1 ]] || ! kill -0 "$XVFB_PID" 2>/dev/null; }
+
 x_server_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
+# QINGLAN_TEST_DISPLAY (a number, or :number) asks for that display, say to
+# look at a run with a viewer; otherwise Xvfb picks a free one.
 start_headless_x() {
-  local display_file
+  local display_file wanted=${QINGLAN_TEST_DISPLAY:-}
+  wanted=${wanted#:}
+  [[ -z $wanted || $wanted =~ ^[0-9]+$ ]] ||
+    die "QINGLAN_TEST_DISPLAY must be a display number, not $QINGLAN_TEST_DISPLAY"
   display_file=$(mktemp)
-  # -displayfd: Xvfb picks a free display itself and tells us its number.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  # -displayfd tells us the number once the server listens (the one asked
+  # for, or one it picked itself).
+  Xvfb ${wanted:+":$wanted"} -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$display_file" >/dev/null 2>&1 &
   XVFB_PID=$!
-  wait_until 10 test -s "$display_file" || die "Xvfb did not start"
+  wait_until 10 xvfb_settled "$display_file"
+  [[ -s $display_file ]] || die "Xvfb did not start${wanted:+ on :$wanted (is that display in use?)}"
   DISPLAY=":$(head -n1 "$display_file")"
   export DISPLAY
   rm -f "$display_file"

@@ -1,7 +1,10 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +25,28 @@ void wait_for_earlier_tests_windows() {
   XCloseDisplay(display);
 }
 
+// Loads for good the libraries named in QINGLAN_TEST_KEEP_LOADED (paths
+// separated by ':'). A system library that Qt loads and unloads again while
+// it runs leaves its never-freed allocations without a name in the leak
+// report, so no suppression can match them; kept loaded, it is named.
+void keep_libraries_loaded() {
+  const char* list = std::getenv("QINGLAN_TEST_KEEP_LOADED");
+  std::string_view rest = list ? list : "";
+  while (!rest.empty()) {
+    const auto colon = rest.find(':');
+    const std::string path(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (path.empty()) continue;
+    if (!dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE)) {
+      std::fprintf(stderr, "QINGLAN_TEST_KEEP_LOADED: %s\n", dlerror());
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  keep_libraries_loaded();
   wait_for_earlier_tests_windows();
 
   // The browser engine is set up as the program sets it up, before the
