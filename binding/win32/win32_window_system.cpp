@@ -2,10 +2,13 @@
 
 #include <vector>
 
-#include "binding/win32/text_conversion.h"
+#include "base/win32/utf16.h"
 
 namespace qinglan::binding::win32 {
 namespace {
+
+using base::win32::to_utf8;
+using base::win32::to_wide;
 
 long long area(const RECT& r) {
   return static_cast<long long>(r.right - r.left) * (r.bottom - r.top);

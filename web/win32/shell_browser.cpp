@@ -5,12 +5,12 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include "binding/win32/text_conversion.h"
+#include "base/win32/utf16.h"
 
 namespace qinglan::web {
 
 bool ShellBrowser::launch(const std::string& address) {
-  const std::wstring wide = binding::win32::to_wide(address);
+  const std::wstring wide = base::win32::to_wide(address);
   // The shell may start the browser through COM.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   SHELLEXECUTEINFOW execute{};

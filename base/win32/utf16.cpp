@@ -1,8 +1,8 @@
-#include "binding/win32/text_conversion.h"
+#include "base/win32/utf16.h"
 
 #include <windows.h>
 
-namespace qinglan::binding::win32 {
+namespace qinglan::base::win32 {
 
 std::wstring to_wide(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -22,4 +22,4 @@ std::string to_utf8(std::wstring_view wide) {
   return utf8;
 }
 
-}  // namespace qinglan::binding::win32
+}  // namespace qinglan::base::win32

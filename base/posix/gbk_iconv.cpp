@@ -1,12 +1,12 @@
-#include "net/gbk.h"
-#include "net/utf8.h"
+#include "base/gbk.h"
+#include "base/utf8.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <vector>
 
-namespace qinglan::net {
+namespace qinglan::base {
 namespace {
 
 // One iconv conversion direction, opened once per call of the public
@@ -82,4 +82,4 @@ std::string gbk_to_utf8(std::string_view gbk) {
   return Converter("UTF-8", "GBK").convert(gbk, "\xEF\xBF\xBD", 1);
 }
 
-}  // namespace qinglan::net
+}  // namespace qinglan::base

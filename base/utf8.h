@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace qinglan::net {
+namespace qinglan::base {
 
 // The byte count of the character that starts with `lead`; 1 for a byte that
 // starts none, so a walk steps over it alone.
@@ -16,4 +16,4 @@ inline std::size_t utf8_sequence_length(unsigned char lead) {
   return 1;
 }
 
-}  // namespace qinglan::net
+}  // namespace qinglan::base

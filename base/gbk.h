@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace qinglan::net {
+namespace qinglan::base {
 
 // Characters that GBK cannot hold become '?'.
 std::string utf8_to_gbk(std::string_view utf8);
@@ -17,4 +17,4 @@ inline bool is_gbk_lead_byte(unsigned char b) {
   return b >= 0x81;
 }
 
-}  // namespace qinglan::net
+}  // namespace qinglan::base

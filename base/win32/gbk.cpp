@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "net/gbk.h"
-#include "net/utf8.h"
+#include "base/gbk.h"
+#include "base/utf8.h"
 
-namespace qinglan::net {
+namespace qinglan::base {
 namespace {
 
 constexpr UINT kGbk = 936;
@@ -89,4 +89,4 @@ std::string gbk_to_utf8(std::string_view gbk) {
   return out;
 }
 
-}  // namespace qinglan::net
+}  // namespace qinglan::base

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace qinglan::binding::win32 {
+namespace qinglan::base::win32 {
 
 // Invalid UTF-8 sequences become U+FFFD.
 std::wstring to_wide(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string to_utf8(std::wstring_view wide);
 
-}  // namespace qinglan::binding::win32
+}  // namespace qinglan::base::win32
