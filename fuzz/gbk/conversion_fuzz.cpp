@@ -17,7 +17,6 @@ namespace {
 
 using qinglan::fuzz::is_well_formed_gbk;
 using qinglan::fuzz::require;
-using namespace qinglan::net;
 using namespace qinglan::base;
 
 // The code points of well-formed UTF-8 (shortest forms, no surrogates, at

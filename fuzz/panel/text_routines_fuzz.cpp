@@ -19,6 +19,7 @@ using qinglan::fuzz::FuzzInput;
 using qinglan::fuzz::require;
 namespace panel = qinglan::panel;
 namespace net = qinglan::net;
+namespace base = qinglan::base;
 
 bool is_character_start(std::string_view text, std::size_t pos) {
   std::size_t at = 0;

@@ -123,25 +123,11 @@ TEST_F(OptionsFormat, ASaveWritesTheOneFormatOnEverySystemAndLoadsBackWhole) {
 }
 
 TEST_F(OptionsFormat, TextsReadBackWhateverTheyHold) {
-  const std::string texts[] = {"",
-                               " both ends ",
-                               "\"",
-                               "\"quoted\"",
-                               "@",
-                               "@@",
-                               "@Invalid()",
-                               "a,b",
-                               ";comment",
-                               "=",
-                               "[x]",
-                               "\\",
-                               "\\x41",
-                               "\x7f"
-                               "7",
-                               "\t\r\n",
-                               "😀",
-                               "%U4E3B",
-                               "中文，标点。"};
+  const std::string texts[] = {"",       " both ends ", "\"",     "\"quoted\"",  "@",
+                               "@@",     "@Invalid()",  "a,b",    ";comment",    "=",
+                               "[x]",    "\\",          "\\x41",
+                               "\1777",  // DEL, then a digit
+                               "\t\r\n", "😀",           "%U4E3B", "中文，标点。"};
   for (const auto& text : texts) {
     const OptionSnapshot saved = {{"编辑框8", text},
                                   {"组合框2", ComboState{1, text}},
