@@ -121,7 +121,7 @@ void append_value(std::string& out, const std::string& key, const OptionValue& v
     append_line(out, key + "/selection", std::to_string(combo->selection));
     append_line(out, key + "/text", combo->text);
   } else if (auto* items = std::get_if<std::vector<std::string>>(&value)) {
-    // A QSettings array: items numbered from 1, then the count.
+    // A list: items numbered from 1, then the count (as Qt's settings arrays).
     for (std::size_t i = 0; i < items->size(); ++i)
       append_line(out, key + "/" + std::to_string(i + 1) + "/item", (*items)[i]);
     append_line(out, key + "/size", std::to_string(items->size()));
