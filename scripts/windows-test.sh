@@ -41,4 +41,8 @@ log "running the Windows tests under Wine"
 status=0
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@" || status=$?
 wineserver --kill 2>/dev/null || true
+# Copies of the prefix for another DPI (scripts/lib/wine_at_dpi.sh).
+for prefix in "$WINEPREFIX"-dpi*/; do
+  [[ ! -d $prefix ]] || WINEPREFIX=$prefix wineserver --kill 2>/dev/null || true
+done
 exit "$status"

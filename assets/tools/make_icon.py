@@ -2,10 +2,13 @@
 """Draws the window icon of 主窗口: jade mountains under a drifting cloud.
 
 Writes a 48 x 48 RGBA PNG (8 bits per channel) with only the standard
-library. Every pixel is averaged over a 4 x 4 grid of samples so the edges
-are smooth.
+library. Every pixel is averaged over a grid of samples so the edges are
+smooth. With --ico it writes the program's icon file instead: the same
+drawing at 16, 32 and 48 pixels, each drawn at its own size rather than
+shrunk from the large one, as 32-bit images with an AND mask.
 
     python3 assets/tools/make_icon.py assets/data/icon48.png
+    python3 assets/tools/make_icon.py --ico qinglan.ico
 """
 import math
 import struct
@@ -64,11 +67,14 @@ def colour_at(x, y):
     return colour + (255,)
 
 
-def pixel(px, py):
+def pixel(px, py, size=SIZE):
+    """One pixel of the drawing at `size` pixels: the drawing is made in
+    48-pixel units, so a smaller image samples it more coarsely."""
+    scale = SIZE / size
     total = [0.0, 0.0, 0.0, 0.0]
     for sy in range(GRID):
         for sx in range(GRID):
-            c = colour_at(px + (sx + 0.5) / GRID, py + (sy + 0.5) / GRID)
+            c = colour_at((px + (sx + 0.5) / GRID) * scale, (py + (sy + 0.5) / GRID) * scale)
             if c is None:
                 continue
             alpha = c[3] / 255.0
@@ -93,12 +99,50 @@ def png(width, height, rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+ICO_SIZES = (16, 32, 48)
+
+
+def dib(size, rows):
+    """An icon image: a BITMAPINFOHEADER twice as high as the image (colour
+    and mask), BGRA rows bottom up, then the AND mask, 1 where transparent."""
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for r, g, b, a in row)
+    stride = (size + 31) // 32 * 4
+    mask = b""
+    for row in reversed(rows):
+        bits = bytearray(stride)
+        for x, (_, _, _, a) in enumerate(row):
+            if a == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(bits)
+    return header + colour + mask
+
+
+def ico(images):
+    """An .ico file of (size, image bytes) pairs."""
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    body = b""
+    for size, data in images:
+        directory += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data),
+                                 offset + len(body))
+        body += data
+    return directory + body
+
+
+def image_rows(size):
+    return [[pixel(x, y, size) for x in range(size)] for y in range(size)]
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_icon.py OUTPUT.png")
-    rows = [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]
-    with open(sys.argv[1], "wb") as out:
-        out.write(png(SIZE, SIZE, rows))
+    if len(sys.argv) == 3 and sys.argv[1] == "--ico":
+        data = ico([(size, dib(size, image_rows(size))) for size in ICO_SIZES])
+    elif len(sys.argv) == 2:
+        data = png(SIZE, SIZE, image_rows(SIZE))
+    else:
+        sys.exit("usage: make_icon.py OUTPUT.png | make_icon.py --ico OUTPUT.ico")
+    with open(sys.argv[-1], "wb") as out:
+        out.write(data)
 
 
 if __name__ == "__main__":
