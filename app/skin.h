@@ -37,9 +37,6 @@ class Skin {
   ApplySkinLook apply_;
 };
 
-// The directory of the running executable; empty when it cannot be found.
-std::filesystem::path executable_directory();
-
 // Puts a look on the whole application: its palette and its style sheet.
 void apply_skin_to_application(const SkinLook& look);
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/executable_folder.h"
+
 namespace qinglan::audio {
 
 ModuleAudioOutput::ModuleAudioOutput(std::filesystem::path module) : module_(std::move(module)) {}
@@ -45,14 +47,8 @@ bool ModuleAudioOutput::loaded() const {
   return output_ != nullptr;
 }
 
-std::filesystem::path executable_folder() {
-  std::error_code error;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : executable.parent_path();
-}
-
 std::unique_ptr<AudioOutput> make_sound_card_output() {
-  return std::make_unique<ModuleAudioOutput>(executable_folder() / kSoundCardModule);
+  return std::make_unique<ModuleAudioOutput>(base::executable_folder() / kSoundCardModule);
 }
 
 }  // namespace qinglan::audio

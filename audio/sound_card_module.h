@@ -40,7 +40,4 @@ class ModuleAudioOutput : public AudioOutput {
   std::unique_ptr<AudioOutput> output_;
 };
 
-// The folder of the running executable (empty if it cannot be read).
-std::filesystem::path executable_folder();
-
 }  // namespace qinglan::audio

@@ -1,6 +1,6 @@
 #include "net/gbk_text.h"
 
-#include "net/gbk.h"
+#include "base/gbk.h"
 
 namespace qinglan::net {
 namespace {
@@ -12,7 +12,8 @@ constexpr std::string_view kQuoteMarker = "#\xD2\xFD\xBA\xC5";
 // Byte length of the character that starts at `pos`; a lead byte with nothing
 // after it stands alone.
 std::size_t char_length(std::string_view text, std::size_t pos) {
-  return is_gbk_lead_byte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+  return base::is_gbk_lead_byte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2
+                                                                                                : 1;
 }
 
 char fold(char c) {
@@ -29,7 +30,7 @@ bool matches_at(std::string_view text, std::size_t pos, std::string_view what,
   for (std::size_t k = 0; k < what.size(); ++k) {
     char t = text[pos + k];
     char w = what[k];
-    bool single = !trail && !is_gbk_lead_byte(static_cast<unsigned char>(t));
+    bool single = !trail && !base::is_gbk_lead_byte(static_cast<unsigned char>(t));
     trail = !trail && !single;
     if (single && letter_case == LetterCase::ignore) {
       if (fold(t) != fold(w)) return false;

@@ -1,6 +1,6 @@
 #include "panel/start_command.h"
 
-#include "net/gbk.h"
+#include "base/gbk.h"
 #include "panel/main_window_texts.h"
 #include "panel/text_routines.h"
 #include "ui/control_names.h"
@@ -10,9 +10,9 @@ namespace qinglan::panel {
 bool is_play_page(std::string_view address, std::string_view play_page_address) {
   int position = 0;
   const std::string between =
-      extract_between(net::utf8_to_gbk(address), "http://", "?game_id", position);
+      extract_between(base::utf8_to_gbk(address), "http://", "?game_id", position);
   // An address without the markers gives an empty text, which never passes.
-  return !between.empty() && between == net::utf8_to_gbk(play_page_address);
+  return !between.empty() && between == base::utf8_to_gbk(play_page_address);
 }
 
 void run_start(ui::WindowModel& model, const PanelConfig& config) {

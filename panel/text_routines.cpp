@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "net/gbk.h"
+#include "base/gbk.h"
 
 namespace qinglan::panel {
 namespace {
@@ -20,7 +20,7 @@ bool matches_at(std::string_view text, std::size_t at, std::string_view pattern,
   for (std::size_t j = 0; j < pattern.size();) {
     auto p = static_cast<unsigned char>(pattern[j]);
     auto t = static_cast<unsigned char>(text[at + j]);
-    if (net::is_gbk_lead_byte(p) && j + 1 < pattern.size()) {
+    if (base::is_gbk_lead_byte(p) && j + 1 < pattern.size()) {
       // Both bytes of a double-byte character compare exactly.
       if (t != p || text[at + j + 1] != pattern[j + 1]) return false;
       j += 2;
@@ -37,7 +37,7 @@ std::vector<bool> character_starts(std::string_view text) {
   std::vector<bool> starts(text.size(), false);
   for (std::size_t i = 0; i < text.size();) {
     starts[i] = true;
-    i += net::is_gbk_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    i += base::is_gbk_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
   }
   return starts;
 }

@@ -9,7 +9,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 BUILD=$QINGLAN_ROOT/build-tidy
-SOURCE_DIRS=(app ui panel binding web net audio config assets tests bench fuzz)
+SOURCE_DIRS=(app ui panel binding web net audio config assets base tests bench fuzz)
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
 cd "$QINGLAN_ROOT"

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "net/gbk.h"
+#include "base/gbk.h"
 #include "ui/control_names.h"
 
 namespace qinglan::web {
@@ -32,7 +32,7 @@ void Banner::show_announcement(std::string_view text) {
                model_.read(kMainWindow, kLabel, Property::Font));
   model_.setText(kMainWindow, kLabel, Property::Caption,
                  std::string(kCaptionPrefix) + std::string(text));
-  const auto bytes = net::utf8_to_gbk(model_.text(kMainWindow, kLabel, Property::Caption)).size();
+  const auto bytes = base::utf8_to_gbk(model_.text(kMainWindow, kLabel, Property::Caption)).size();
   const int height = model_.textHeight(kMainWindow, kCanvas, "飘");
   // A full-width glyph is about as wide as the text is high: half that a byte.
   const auto width = static_cast<std::int64_t>(static_cast<double>(bytes) * (height / 2.0));
@@ -52,7 +52,7 @@ void Banner::scroll_announcement() {
 void Banner::start_fetch() {
   const auto generation = ++generation_;
   std::thread([this, generation, fetch = fetch_, address = address_, sender = mailbox_.sender()] {
-    std::string text = net::gbk_to_utf8(fetch(address));
+    std::string text = base::gbk_to_utf8(fetch(address));
     if (text.empty()) return;
     // Only the user-interface thread touches generation_ and the banner here.
     sender.post([this, generation, text = std::move(text)] {

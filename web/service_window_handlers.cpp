@@ -4,8 +4,8 @@
 #include <random>
 #include <variant>
 
+#include "base/gbk.h"
 #include "binding/waits.h"
-#include "net/gbk.h"
 #include "ui/control_names.h"
 
 namespace qinglan::web {
@@ -87,7 +87,7 @@ void ServiceWindowHandlers::connect() {
     model_.messageBox("请输入您辅助的账号", ui::Buttons::Ok);
   } else {
     pause_.wait(ConnectPause::length_for(pause_.draw()));
-    texts_.shop_address = net::gbk_to_utf8(fetch_(textServer_ + std::string(kServiceTextFile)));
+    texts_.shop_address = base::gbk_to_utf8(fetch_(textServer_ + std::string(kServiceTextFile)));
   }
   model_.messageBox("连线失败!", ui::Buttons::Ok);
 }

@@ -1,6 +1,6 @@
 #include "web/web_window_handlers.h"
 
-#include "net/gbk.h"
+#include "base/gbk.h"
 #include "ui/control_names.h"
 #include "web/server_address.h"
 
@@ -38,7 +38,7 @@ void WebWindowHandlers::created() {
   const std::uint64_t creation = ++creations_;
   const ui::NativeHandle window = model_.nativeHandle(kWebWindow, ui::kSelf);
   navigate_to_server_address(texts_.official_site_address);
-  std::string shop = net::gbk_to_utf8(fetch_(textServer_ + std::string(kShopAddressFile)));
+  std::string shop = base::gbk_to_utf8(fetch_(textServer_ + std::string(kShopAddressFile)));
   // Events go on while the text is on its way: a window closed or opened
   // afresh in the meantime has left this creation behind.
   if (creation != creations_ || model_.nativeHandle(kWebWindow, ui::kSelf) != window) return;

@@ -27,7 +27,7 @@
 #include "startup_goals.h"
 #include "window_watch.h"
 #if QINGLAN_HAVE_PROGRAM_WITH_OPTIONS
-#include "net/gbk.h"
+#include "base/gbk.h"
 #include "tests/support/page_server.h"
 #endif
 
@@ -159,7 +159,7 @@ void serve_slow_texts(qinglan::testing::PageServer& server) {
       {qinglan::settings::announcement_path, "欢迎使用青岚辅助，祝您游戏愉快！"},
   };
   for (const auto& [path, text] : texts) {
-    server.set(path, {"text/plain; charset=gbk", qinglan::net::utf8_to_gbk(text)});
+    server.set(path, {"text/plain; charset=gbk", qinglan::base::utf8_to_gbk(text)});
     server.set_delay(path, kTextDelay);
   }
 }

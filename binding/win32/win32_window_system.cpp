@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include "base/win32/utf16.h"
 #include "binding/win32/held_keys.h"
-#include "binding/win32/text_conversion.h"
 
 namespace qinglan::binding::win32 {
 namespace {
+
+using base::win32::to_utf8;
+using base::win32::to_wide;
 
 long long area(const RECT& r) {
   return static_cast<long long>(r.right - r.left) * (r.bottom - r.top);

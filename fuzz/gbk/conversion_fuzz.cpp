@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "base/gbk.h"
 #include "fuzz/common/fuzz_input.h"
 #include "fuzz/common/gbk_bytes.h"
-#include "net/gbk.h"
 
 namespace {
 
 using qinglan::fuzz::is_well_formed_gbk;
 using qinglan::fuzz::require;
-using namespace qinglan::net;
+using namespace qinglan::base;
 
 // The code points of well-formed UTF-8 (shortest forms, no surrogates, at
 // most U+10FFFF); false for anything else.

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/gbk.h"
 #include "net/cookies.h"
-#include "net/gbk.h"
 #include "net/gbk_text.h"
 #include "net/header_text.h"
 #include "net/url.h"
@@ -18,6 +18,7 @@
 namespace {
 
 using namespace qinglan::net;
+using namespace qinglan::base;
 
 void require(bool condition) {
   if (!condition) std::abort();

@@ -1,7 +1,6 @@
 // Saved options of every kind, with texts full of what an INI file treats
 // specially, must load back exactly: from the file this process just wrote
-// (QSettings answers from its cache) and from a copy of its bytes (read from
-// disk, as the next start does).
+// and from a copy of its bytes (as the next start reads it).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,7 +19,7 @@ using fuzz::FuzzInput;
 using fuzz::require;
 using panel::OptionKind;
 
-// Pieces of UTF-8 text, among them INI syntax, escapes, QSettings' own "@"
+// Pieces of UTF-8 text, among them INI syntax, escapes, the reader's "@"
 // marks, control characters, CJK text and a character outside the BMP.
 constexpr std::string_view kPieces[] = {
     "a",

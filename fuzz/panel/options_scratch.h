@@ -1,9 +1,8 @@
-// What the options-file targets share: the stored controls of 主窗口, fresh
-// file names in a scratch folder (QSettings caches a file by its name, so a
-// name is never reused), and Qt's warnings about bad files kept quiet.
+// What the options-file targets share: the stored controls of 主窗口 and
+// fresh file names in a scratch folder (a name is never reused, so no file
+// can answer for another).
 #pragma once
 
-#include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +26,6 @@ inline const std::vector<panel::OptionControl>& stored_controls() {
 class ScratchFiles {
  public:
   ScratchFiles() {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     // TMPDIR names the folder; scripts/fuzz.sh points it at one it removes
     // afterwards, in memory where the machine has it.
     std::string pattern = (std::filesystem::temp_directory_path() / "qinglan-fuzz-XXXXXX").string();
@@ -50,7 +48,7 @@ class ScratchFiles {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  // Removes the file and whatever QSettings left beside it (its lock file).
+  // Removes the file and the lock file a save leaves beside it.
   static void remove(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/gbk.h"
 #include "fuzz/common/fuzz_input.h"
-#include "net/gbk.h"
 #include "net/gbk_text.h"
 #include "panel/text_routines.h"
 
@@ -19,10 +19,11 @@ using qinglan::fuzz::FuzzInput;
 using qinglan::fuzz::require;
 namespace panel = qinglan::panel;
 namespace net = qinglan::net;
+namespace base = qinglan::base;
 
 bool is_character_start(std::string_view text, std::size_t pos) {
   std::size_t at = 0;
-  while (at < pos) at += net::is_gbk_lead_byte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+  while (at < pos) at += base::is_gbk_lead_byte(static_cast<unsigned char>(text[at])) ? 2 : 1;
   return at == pos;
 }
 

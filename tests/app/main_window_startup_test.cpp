@@ -10,8 +10,8 @@
 #include "app/main_window_startup.h"
 #include "app/skin_library.h"
 #include "assets/assets.h"
+#include "base/gbk.h"
 #include "config/build_settings.h"
-#include "net/gbk.h"
 #include "net/http.h"
 #include "tests/support/fake_window_model.h"
 #include "tests/support/page_server.h"
@@ -80,7 +80,7 @@ TEST_F(MainWindowStartupTest, RunsTheStepsInOrderAndKeepsTheTextsAsFetched) {
   // GBK on the wire, with the line break a text file on the server ends in.
   const std::string official = "http://官网.example.com/首页\r\n";
   const std::string shop = "http://shop.example.com/buy?id=7";
-  PageServer server({{kOfficialPath, net::utf8_to_gbk(official)}, {kShopPath, shop}});
+  PageServer server({{kOfficialPath, base::utf8_to_gbk(official)}, {kShopPath, shop}});
   bindStartup(server.address());
 
   model.loadWindow(ui::kMainWindow, false);

@@ -254,8 +254,4 @@ TEST(SkinTable, SkinsDifferFromEachOther) {
       EXPECT_NE(skin_colours(a)->rgb, skin_colours(b)->rgb) << a << " and " << b;
 }
 
-TEST(ExecutableDirectory, IsWhereThisTestProgramLives) {
-  EXPECT_TRUE(fs::is_regular_file(executable_directory() / "app_skin_test"));
-}
-
 }  // namespace

@@ -18,8 +18,8 @@
 #include "app/skin_library.h"
 #include "app/skin_table.h"
 #include "assets/assets.h"
+#include "base/gbk.h"
 #include "config/build_settings.h"
-#include "net/gbk.h"
 #include "net/http.h"
 #include "tests/support/page_server.h"
 #include "tests/web/live_support.h"
@@ -43,7 +43,7 @@ class StartupLive : public ::testing::Test {
     server.set(kOfficialPath, server.address() + "/site.html");
     server.set(kShopPath, server.address() + "/shop.html");
     server.set("/site.html", "<html><body>site</body></html>");
-    server.set(settings::announcement_path, net::utf8_to_gbk("今晚维护"));
+    server.set(settings::announcement_path, base::utf8_to_gbk("今晚维护"));
   }
   ~StartupLive() override {
     for (QWidget* window : QApplication::topLevelWidgets()) window->close();

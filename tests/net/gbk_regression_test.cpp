@@ -6,10 +6,12 @@
 
 #include <string>
 
-#include "net/gbk.h"
+#include "base/gbk.h"
 
 namespace qinglan::net {
 namespace {
+
+using base::utf8_to_gbk;
 
 TEST(GbkRegression, CharactersThatIconvDropsBecomeQuestionMarks) {
   const struct {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "net/gbk.h"
+#include "base/gbk.h"
 
 namespace qinglan::net {
 namespace {
+
+using base::utf8_to_gbk;
 
 std::string gbk(std::string_view utf8) {
   return utf8_to_gbk(utf8);

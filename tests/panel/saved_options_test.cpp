@@ -85,9 +85,8 @@ class SavedOptions : public ::testing::Test {
     return w;
   }
 
-  // Reopens from a copy of the file under a new name: QSettings keeps a file
-  // it has read in memory by its name, and a new name makes it parse the
-  // text that is on disk.
+  // Reopens from a copy of the file under a new name: whatever a reader may
+  // keep by the file's name, the copy is parsed from the text on disk.
   std::unique_ptr<Window> reopenFromCopy(const std::string& path) {
     const QString copy = dir.filePath(QStringLiteral("copy%1.ini").arg(++copies));
     EXPECT_TRUE(QFile::copy(QString::fromStdString(path), copy));

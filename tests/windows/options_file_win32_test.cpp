@@ -175,6 +175,47 @@ TEST_F(OptionsFileWin32, SaveNeverWritesThroughALinkOrOverAFolder) {
   }
 }
 
+// A save killed between its write and its move leaves its temporary file,
+// named <file>.tmp-<process>-<n>. The next save removes those of ended
+// processes and nothing else: not a live process's, not another file's, not
+// a name of another shape, not a folder.
+TEST_F(OptionsFileWin32, SavesRemoveTheTemporaryFilesOfEndedProcessesOnly) {
+  PROCESS_INFORMATION ended{};
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  wchar_t command[] = L"cmd.exe /c exit";
+  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                             nullptr, &startup, &ended));
+  WaitForSingleObject(ended.hProcess, INFINITE);
+  const std::wstring dead = std::to_wstring(ended.dwProcessId);
+  const std::wstring alive = std::to_wstring(GetCurrentProcessId());
+  // The ended process's id stays unused while its handle is open.
+  const struct {
+    std::wstring name;
+    bool removed;
+  } files[] = {
+      {L"options.ini.tmp-" + dead + L"-1", true},
+      {L"options.ini.tmp-" + dead + L"-27", true},
+      {L"options.ini.tmp-" + alive + L"-999", false},
+      {L"other.ini.tmp-" + dead + L"-1", false},
+      {L"options.ini.tmp-" + dead, false},
+      {L"options.ini.tmp-" + dead + L"-1x", false},
+      {L"options.ini.tmp-x" + dead + L"-1", false},
+  };
+  const fs::path folder = native().parent_path();
+  fs::create_directories(folder);
+  for (const auto& f : files) std::ofstream(folder / f.name) << "left";
+  const fs::path leftFolder = folder / (L"options.ini.tmp-" + dead + L"-2");
+  fs::create_directories(leftFolder);
+
+  ASSERT_TRUE(save_options_file(file(), table(), tagged("after")));
+  for (const auto& f : files) EXPECT_EQ(fs::exists(folder / f.name), !f.removed) << utf8(f.name);
+  EXPECT_TRUE(fs::is_directory(leftFolder));
+  EXPECT_EQ(load_options_file(file(), table()), tagged("after"));
+  CloseHandle(ended.hProcess);
+  CloseHandle(ended.hThread);
+}
+
 TEST_F(OptionsFileWin32, TheUsersFileLivesInTheRoamingApplicationData) {
   wchar_t appData[MAX_PATH] = {};
   ASSERT_GT(GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH), 0u);

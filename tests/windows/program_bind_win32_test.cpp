@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "app/main_window_startup.h"
-#include "binding/win32/text_conversion.h"
+#include "base/win32/utf16.h"
 #include "tests/windows/program_process.h"
 #include "tests/windows/thread_window.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using qinglan::binding::win32::to_utf8;
-using qinglan::binding::win32::to_wide;
+using qinglan::base::win32::to_utf8;
+using qinglan::base::win32::to_wide;
 using Clock = std::chrono::steady_clock;
 using qinglan::testing::wait_for;
 using Lines = std::vector<std::string>;

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "binding/win32/text_conversion.h"
+#include "base/win32/utf16.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   std::string record;
   for (int i = 2; i < argc; ++i) {
-    record += qinglan::binding::win32::to_utf8(argv[i]);
+    record += qinglan::base::win32::to_utf8(argv[i]);
     record += '\0';
   }
   const std::wstring target = argv[1];

@@ -13,19 +13,15 @@
 #include <iterator>
 #include <string>
 
+#include "base/win32/colour.h"
 #include "ui/win32/model_impl_win32.h"
 
 namespace qinglan::ui::win32 {
 
 namespace {
 
-COLORREF colorRef(Rgb rgb) {
-  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
-Rgb rgbOf(COLORREF c) {
-  return static_cast<Rgb>(GetRValue(c)) << 16 | static_cast<Rgb>(GetGValue(c)) << 8 | GetBValue(c);
-}
+using base::win32::colorref;
+using base::win32::rgb_of;
 
 bool isField(Kind kind) {
   return kind == Kind::EditBox || kind == Kind::ListBox || kind == Kind::ComboBox;
@@ -50,7 +46,7 @@ void Win32WindowModel::Impl::setLook(const Look& look) {
   look_ = look;
   for (Rgb colour : {look.window, look.page, look.field})
     if (!lookBrushes_.contains(colour))
-      lookBrushes_[colour].reset(CreateSolidBrush(colorRef(colour)));
+      lookBrushes_[colour].reset(CreateSolidBrush(colorref(colour)));
   for (auto& [name, window] : windows_) {
     showLook(*window);
     RedrawWindow(window->hwnd, nullptr, nullptr,
@@ -77,7 +73,7 @@ void Win32WindowModel::Impl::showLook(LiveWindow& window) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
       }
     } else if (control.desc->kind == Kind::StatusBar) {
-      SendMessageW(control.hwnd, SB_SETBKCOLOR, 0, static_cast<LPARAM>(colorRef(look_->page)));
+      SendMessageW(control.hwnd, SB_SETBKCOLOR, 0, static_cast<LPARAM>(colorref(look_->page)));
     }
   }
 }
@@ -87,7 +83,7 @@ Win32WindowModel::Impl::Ground Win32WindowModel::Impl::ground(LiveWindow& window
   if (desc.backColor) return {*desc.backColor, brush(*desc.backColor)};
   if (!look_) {
     const int system = isField(desc.kind) ? COLOR_WINDOW : COLOR_BTNFACE;
-    return {rgbOf(GetSysColor(system)), GetSysColorBrush(system)};
+    return {rgb_of(GetSysColor(system)), GetSysColorBrush(system)};
   }
   if (isField(desc.kind)) return {look_->field, lookBrushes_.at(look_->field).get()};
   return groundBeneath(window, desc);
@@ -106,7 +102,7 @@ Win32WindowModel::Impl::Ground Win32WindowModel::Impl::groundBeneath(LiveWindow&
       return {look_->page, lookBrushes_.at(look_->page).get()};
     current = parent->desc;
   }
-  if (!look_) return {rgbOf(GetSysColor(COLOR_BTNFACE)), GetSysColorBrush(COLOR_BTNFACE)};
+  if (!look_) return {rgb_of(GetSysColor(COLOR_BTNFACE)), GetSysColorBrush(COLOR_BTNFACE)};
   return {look_->window, lookBrushes_.at(look_->window).get()};
 }
 
@@ -117,9 +113,9 @@ LRESULT Win32WindowModel::Impl::lookColours(LiveWindow& window, LiveControl& con
     text = look_->mutedText;
   else if (d.kind == Kind::GroupBox)
     text = look_->caption;
-  SetTextColor(dc, colorRef(text));
+  SetTextColor(dc, colorref(text));
   const Ground g = ground(window, d);
-  SetBkColor(dc, colorRef(g.colour));
+  SetBkColor(dc, colorref(g.colour));
   return reinterpret_cast<LRESULT>(g.brush);
 }
 
@@ -150,12 +146,12 @@ void Win32WindowModel::Impl::drawButton(LiveWindow& window, LiveControl& control
       face = blend(look.field, look.buttonPressed, y - 1, height - 3);
     else if (!pressed)
       face = blend(look.buttonTop, look.buttonBottom, y - 1, height - 3);
-    SetDCBrushColor(dc, colorRef(face));
+    SetDCBrushColor(dc, colorref(face));
     const RECT row{r.left + 1, r.top + y, r.right - 1, r.top + y + 1};
     FillRect(dc, &row, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   }
   SelectObject(dc, GetStockObject(NULL_BRUSH));
-  SetDCPenColor(dc, colorRef(disabled         ? look.mutedText
+  SetDCPenColor(dc, colorref(disabled         ? look.mutedText
                              : focused || lit ? look.focus
                                               : look.buttonBorder));
   RoundRect(dc, r.left, r.top, r.right, r.bottom, 5, 5);
@@ -165,7 +161,7 @@ void Win32WindowModel::Impl::drawButton(LiveWindow& window, LiveControl& control
   caption.resize(static_cast<std::size_t>(length));
   if (control.hfont) SelectObject(dc, control.hfont);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, colorRef(d.textColor ? *d.textColor : disabled ? look.mutedText : look.text));
+  SetTextColor(dc, colorref(d.textColor ? *d.textColor : disabled ? look.mutedText : look.text));
   RECT text = r;
   if (pressed) OffsetRect(&text, 0, 1);
   DrawTextW(dc, caption.c_str(), length, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -184,7 +180,7 @@ void Win32WindowModel::Impl::drawTab(LiveWindow& window, LiveControl& tab,
   FillRect(dc, &item.rcItem, ground.brush);
   const int saved = SaveDC(dc);
   if (selected) {
-    SetDCBrushColor(dc, colorRef(look.focus));
+    SetDCBrushColor(dc, colorref(look.focus));
     const RECT edge{item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.top + 2};
     FillRect(dc, &edge, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   }
@@ -200,7 +196,7 @@ void Win32WindowModel::Impl::drawTab(LiveWindow& window, LiveControl& tab,
                      : !IsWindowEnabled(tab.hwnd) ? look.mutedText
                      : selected                   ? look.text
                                                   : look.caption;
-  SetTextColor(dc, colorRef(colour));
+  SetTextColor(dc, colorref(colour));
   RECT area = item.rcItem;
   DrawTextW(dc, text, -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   RestoreDC(dc, saved);

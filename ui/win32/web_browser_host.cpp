@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/log.h"
 #include "ui/win32/text_win32.h"
 
 namespace qinglan::ui::win32 {
@@ -24,10 +25,6 @@ std::wstring wide(std::string_view utf8) {
 
 std::string utf8(BSTR text) {
   return text ? narrow(std::wstring_view(text, SysStringLen(text))) : std::string();
-}
-
-void default_log(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 }  // namespace
@@ -239,7 +236,7 @@ void release(T*& pointer) {
 
 std::unique_ptr<WebBrowserHost> make_web_browser(HWND parent, RECT rect, BrowserLog log,
                                                  const CLSID* control) {
-  if (!log) log = default_log;
+  if (!log) log = base::log_line;
   auto fail = [&](const char* step, HRESULT result) {
     char line[160];
     std::snprintf(line, sizeof line,

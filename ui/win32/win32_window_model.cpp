@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/win32/colour.h"
 #include "ui/descriptions.h"
 #include "ui/timer_batch.h"
 #include "ui/win32/canvas_banner_win32.h"

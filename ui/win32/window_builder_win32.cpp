@@ -11,12 +11,15 @@
 
 #include <algorithm>
 
+#include "base/win32/colour.h"
 #include "ui/win32/model_impl_win32.h"
 #include "ui/win32/text_win32.h"
 
 namespace qinglan::ui::win32 {
 
 namespace {
+
+using base::win32::colorref;
 
 constexpr int kDefaultFontHeight = -12;  // 宋体, 12 px characters
 constexpr const wchar_t* kDefaultFace = L"宋体";
@@ -46,10 +49,6 @@ Container containerOf(LiveWindow& window, const ControlDesc& desc) {
     current = parent->desc;
   }
   return c;
-}
-
-COLORREF colorRef(Rgb rgb) {
-  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 // Labels wrap only where they have room for a second line: a label one line
@@ -554,7 +553,7 @@ void Win32WindowModel::Impl::setPicture(LiveControl& control, const ui::Bytes& b
 
 HBRUSH Win32WindowModel::Impl::brush(Rgb colour) {
   if (auto it = brushes_.find(colour); it != brushes_.end()) return it->second.get();
-  HBRUSH b = CreateSolidBrush(colorRef(colour));
+  HBRUSH b = CreateSolidBrush(colorref(colour));
   brushes_.emplace(colour, OwnedBrush(b));
   return b;
 }

@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include "base/win32/colour.h"
 #include "ui/timer_batch.h"
 #include "ui/win32/model_impl_win32.h"
 
@@ -13,12 +14,10 @@ namespace qinglan::ui::win32 {
 
 namespace {
 
+using base::win32::colorref;
+
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 constexpr COLORREF kLinkHoverColour = RGB(255, 0, 0);
-
-COLORREF colorRef(Rgb rgb) {
-  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
 
 HCURSOR standardCursor(const ControlDesc& d) {
   const wchar_t* shape = IDC_ARROW;
@@ -105,12 +104,12 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
       LRESULT answer = 0;
       if (look_) answer = lookColours(window, *control, dc);
       if (d.textColor)
-        SetTextColor(dc, colorRef(*d.textColor));
+        SetTextColor(dc, colorref(*d.textColor));
       else if (link)
         SetTextColor(dc, control->hover ? kLinkHoverColour : kLinkColour);
       if (answer) return answer;
       if (d.backColor) {
-        SetBkColor(dc, colorRef(*d.backColor));
+        SetBkColor(dc, colorref(*d.backColor));
         return reinterpret_cast<LRESULT>(brush(*d.backColor));
       }
       const int system =

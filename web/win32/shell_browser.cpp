@@ -5,7 +5,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include "binding/win32/text_conversion.h"
+#include "base/win32/utf16.h"
 
 namespace qinglan::web {
 
@@ -14,7 +14,7 @@ bool ShellBrowser::launch(const std::string& address) {
   // handler's command line puts it in quotes, which it can no longer end.
   const std::string target = browser_address(address);
   if (target.empty()) return false;
-  const std::wstring wide = binding::win32::to_wide(target);
+  const std::wstring wide = base::win32::to_wide(target);
   // The shell may start the browser through COM.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   SHELLEXECUTEINFOW execute{};
