@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the program's Windows code and its tests with MinGW-w64 and runs
-# the tests under Wine, headless.
+# Cross-builds the program's Windows code and its tests with MinGW-w64 for
+# 32-bit Windows (what users get) and runs the tests under Wine, headless;
+# builds the 64-bit program and tests as well and runs its smoke test.
 # Usage: scripts/windows-test.sh [extra ctest arguments, e.g. -R binding]
 # With CI=true the build treats warnings as errors.
 set -euo pipefail
@@ -12,11 +13,15 @@ source "$QINGLAN_ROOT/scripts/lib/xserver.sh"
 source "$QINGLAN_ROOT/scripts/lib/test_session.sh"
 
 BUILD=$QINGLAN_ROOT/build-windows
+BUILD64=$QINGLAN_ROOT/build-windows64
 
 ensure_packages "${WINDOWS_PACKAGES[@]}"
-configure_build "$BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake" \
+configure_build "$BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw32.cmake" \
   "$(werror_setting)"
 build "$BUILD"
+configure_build "$BUILD64" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake" \
+  -DQINGLAN_BUILD_BENCH=OFF "$(werror_setting)"
+build "$BUILD64"
 
 trap stop_test_session EXIT
 trap 'exit 130' INT TERM
@@ -40,5 +45,11 @@ wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1 ||
 log "running the Windows tests under Wine"
 status=0
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@" || status=$?
+# The whole suite once is enough: the 64-bit build's differences (pointer
+# sizes, calling conventions) show at compile time and in the program's start.
+if ((status == 0 && $# == 0)); then
+  log "running the 64-bit program's smoke test under Wine"
+  ctest --test-dir "$BUILD64" --output-on-failure -R '^win32_program_test$' || status=$?
+fi
 wineserver --kill 2>/dev/null || true
 exit "$status"

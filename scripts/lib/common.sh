@@ -24,10 +24,13 @@ BUILD_PACKAGES=(
 SANITIZE_PACKAGES=(llvm)
 # shellcheck disable=SC2034
 LINT_PACKAGES=(clang clang-format clang-tidy shellcheck)
-# The Windows cross-build and its tests under Wine (scripts/windows-test.sh).
+# The Windows cross-build and its tests under Wine (scripts/windows-test.sh):
+# the 32-bit program is what users get, the 64-bit one is built beside it.
+# wine32:i386 needs Debian's i386 architecture (ensure_packages adds it).
 # shellcheck disable=SC2034
 WINDOWS_PACKAGES=(
-  cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64
+  cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
+  wine wine64 wine32:i386
   xvfb xauth openbox x11-utils fonts-wqy-zenhei fonts-arphic-uming fontconfig
 )
 
@@ -54,6 +57,9 @@ ensure_packages() {
   mapfile -t missing < <(missing_packages "$@")
   ((${#missing[@]} == 0)) && return 0
   log "installing ${missing[*]}"
+  if [[ ${missing[*]} == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+  fi
   as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null >&2
 }
