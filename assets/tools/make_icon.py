@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Draws the window icon of 主窗口: jade mountains under a drifting cloud.
 
-Writes a 48 x 48 RGBA PNG (8 bits per channel) with only the standard
-library. Every pixel is averaged over a 4 x 4 grid of samples so the edges
-are smooth.
+Writes an RGBA PNG (8 bits per channel) with only the standard library,
+48 x 48 unless --size says otherwise; the drawing is made for 48 and scaled.
+Every pixel is averaged over a 4 x 4 grid of samples so the edges are smooth.
+With --ico it writes a Windows icon file instead: 16, 32 and 48 px images as
+32-bit bitmaps (what every Windows version reads) and a 256 px PNG image.
 
     python3 assets/tools/make_icon.py assets/data/icon48.png
+    python3 assets/tools/make_icon.py --size 128 assets/icons/hicolor/128x128/apps/qinglan.png
+    python3 assets/tools/make_icon.py --ico assets/icons/qinglan.ico
 """
 import math
 import struct
@@ -64,11 +68,12 @@ def colour_at(x, y):
     return colour + (255,)
 
 
-def pixel(px, py):
+def pixel(px, py, size=SIZE):
+    scale = SIZE / size
     total = [0.0, 0.0, 0.0, 0.0]
     for sy in range(GRID):
         for sx in range(GRID):
-            c = colour_at(px + (sx + 0.5) / GRID, py + (sy + 0.5) / GRID)
+            c = colour_at((px + (sx + 0.5) / GRID) * scale, (py + (sy + 0.5) / GRID) * scale)
             if c is None:
                 continue
             alpha = c[3] / 255.0
@@ -93,12 +98,41 @@ def png(width, height, rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def image(size):
+    return [[pixel(x, y, size) for x in range(size)] for y in range(size)]
+
+
+def bitmap(size, rows):
+    """An icon image as a 32-bit DIB: header, bottom-up BGRA, empty AND mask."""
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for r, g, b, a in row)
+    mask_row = ((size + 31) // 32) * 4
+    return header + colour + bytes(mask_row * size)
+
+
+def ico(sizes):
+    images = [bitmap(n, image(n)) if n < 256 else png(n, n, image(n)) for n in sizes]
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for n, data in zip(sizes, images):
+        out += struct.pack("<BBBBHHII", n % 256, n % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return out + b"".join(images)
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_icon.py OUTPUT.png")
-    rows = [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]
-    with open(sys.argv[1], "wb") as out:
-        out.write(png(SIZE, SIZE, rows))
+    args = sys.argv[1:]
+    if len(args) == 2 and args[0] == "--ico":
+        data = ico((16, 32, 48, 256))
+    elif len(args) == 3 and args[0] == "--size" and args[1].isdigit():
+        size = int(args[1])
+        data = png(size, size, image(size))
+    elif len(args) == 1:
+        data = png(SIZE, SIZE, image(SIZE))
+    else:
+        sys.exit("usage: make_icon.py [--size N | --ico] OUTPUT")
+    with open(args[-1], "wb") as out:
+        out.write(data)
 
 
 if __name__ == "__main__":
