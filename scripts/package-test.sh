@@ -152,7 +152,9 @@ wineserver --wait
 
 # A Windows folder of the prefix's user as a path here.
 windows_folder() {
-  winepath -u "$(wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null
+  local path
+  path=$(winepath -u "$(wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null)
+  echo "${path%/}"
 }
 local_app_data=$(windows_folder LOCALAPPDATA)
 app_data=$(windows_folder APPDATA)

@@ -55,8 +55,11 @@ appstreamcli validate --no-net --pedantic "$check"/usr/share/metainfo/*.metainfo
 rm -rf "$check"
 lintian --fail-on error "$deb" >&2 || die "lintian found errors in $deb"
 
+# -O2 as in the tests: MinGW's GCC 12 at -O3 warns falsely inside std::string
+# (GCC bug 105329), which -Werror turns into a failure. The build strips the
+# program and keeps its debug sections in qinglan.exe.debug beside it.
 configure_build "$WINDOWS_BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw32.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DQINGLAN_BUILD_TESTS=OFF -DQINGLAN_BUILD_BENCH=OFF "$(werror_setting)" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGLAN_BUILD_TESTS=OFF -DQINGLAN_BUILD_BENCH=OFF "$(werror_setting)" \
   "${settings[@]}"
 build "$WINDOWS_BUILD" qinglan
 log "making the Windows installer and the portable zip"
