@@ -1,8 +1,10 @@
 # The Debian package (cpack -G DEB in a Linux build; scripts/package.sh).
-# Everything the program loads beside itself lives in lib/qinglan, found
+# Everything the program loads beside itself lives in libexec/qinglan, found
 # through /proc/self/exe: the program, its key watcher, its sound card module
 # and the skin library file, which the package carries so that the installed
-# program never writes into a system folder. bin/qinglan links to it.
+# program never writes into a system folder. bin/qinglan links to it. Not
+# lib/qinglan: a module there makes CPack run ldconfig on install, which a
+# private module does not need.
 set(QINGLAN_APP_ID "com.example.qinglan" CACHE STRING
     "Reverse-DNS id of the desktop entry and the AppStream metainfo")
 set(QINGLAN_SCREENSHOTS_URL "https://www.example.com/qinglan/screenshots" CACHE STRING
@@ -10,7 +12,7 @@ set(QINGLAN_SCREENSHOTS_URL "https://www.example.com/qinglan/screenshots" CACHE 
 set(QINGLAN_PACKAGE_MAINTAINER "Qinglan maintainers <maintainers@example.com>" CACHE STRING
     "Maintainer field of the Debian package")
 
-set(private_dir lib/qinglan)
+set(private_dir libexec/qinglan)
 install(TARGETS qinglan qinglan-key-watcher RUNTIME DESTINATION ${private_dir})
 install(TARGETS qinglan-sound-card LIBRARY DESTINATION ${private_dir})
 # The bytes the program would write there itself (app/skin_library.h).
@@ -54,14 +56,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "control panel for the automation assistant of a browser MMORPG")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n\
-青岚辅助 sets up the automation assistant of a browser-based fantasy\n\
+    "青岚辅助 sets up the automation assistant of a browser-based fantasy\n\
 MMORPG: seven pages of options, a crosshair that picks the game's window\n\
 and binds the assistant to it, the game's web client in an embedded\n\
 browser and a small customer-service window. It needs an X11 session.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QINGLAN_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Control files with the permissions Debian asks for (0644).
