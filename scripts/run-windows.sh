@@ -6,6 +6,8 @@
 # Usage: scripts/run-windows.sh [--screenshots-only]
 #   --screenshots-only: after the start-up shots, opens 网页端窗口 (its button
 #   "网页端启动") and from it 售后窗口 (its link "联系客服"), shoots each, and stops.
+# QINGLAN_WINE_DPI=144 (or 120, 192) runs it as on a screen of that DPI, in a
+# Wine prefix of its own whose LogPixels says so.
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -87,10 +89,15 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 # A Wine prefix of the demo build's own, made on the first run; Wine's
 # diagnostics and its offers to install its .NET and HTML engines stay off.
+dpi=${QINGLAN_WINE_DPI:-96}
+[[ $dpi =~ ^[0-9]+$ ]] || die "QINGLAN_WINE_DPI must be a number"
 export WINEPREFIX=$BUILD/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[[ $dpi == 96 ]] || WINEPREFIX=$BUILD/wine-dpi$dpi
 if [[ ! -d $WINEPREFIX ]]; then
   log "making the Wine prefix $WINEPREFIX"
   wine wineboot --init >/dev/null 2>&1 || die "wineboot failed"
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    >/dev/null 2>&1 || die "cannot set the prefix's DPI"
 fi
 log "starting $program under Wine"
 wine "$program" &

@@ -62,4 +62,8 @@ if [[ -n $smoke ]] && ((status == 0 && $# == 0)); then
   ctest --test-dir "$smoke" --output-on-failure -R '^win32_program_test$' || status=$?
 fi
 wineserver --kill 2>/dev/null || true
+# Copies of the prefix for another DPI (scripts/lib/wine_at_dpi.sh).
+for prefix in "$WINEPREFIX"-dpi*/; do
+  [[ ! -d $prefix ]] || WINEPREFIX=$prefix wineserver --kill 2>/dev/null || true
+done
 exit "$status"

@@ -118,6 +118,8 @@ struct ControlDesc {
   char passwordMask = 0;
   int maxLength = 0;
   bool border = true;  // edit and picture boxes
+  // Edit boxes: the border a one-pixel line rather than a sunken edge.
+  bool plainBorder = false;
   // Combo and list boxes.
   std::vector<std::string_view> items;
   int selected = -1;

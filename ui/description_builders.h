@@ -81,6 +81,7 @@ inline const Modifier multiLine{[](ControlDesc& c) { c.multiLine = true; }};
 inline const Modifier editable{[](ControlDesc& c) { c.editable = true; }};
 inline const Modifier silent{[](ControlDesc& c) { c.silent = true; }};
 inline const Modifier noBorder{[](ControlDesc& c) { c.border = false; }};
+inline const Modifier plainBorder{[](ControlDesc& c) { c.plainBorder = true; }};
 inline const Modifier textRed{[](ControlDesc& c) { c.textColor = kRed; }};
 inline const Modifier textGreen{[](ControlDesc& c) { c.textColor = kGreen; }};
 inline const Modifier textNavy{[](ControlDesc& c) { c.textColor = kNavy; }};

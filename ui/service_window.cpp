@@ -21,7 +21,7 @@ const WindowDesc& serviceWindowDescription() {
     d.events = {{Event::Created, Handler::ServiceCreated}};
     d.controls = {
         label("标签1", client, {8, 16, 72, 24}, "辅助账号："),
-        editBox("编辑框1", client, {72, 16, 168, 24}) | background(kWhite),
+        editBox("编辑框1", client, {72, 16, 168, 24}) | background(kWhite) | plainBorder,
         button("按钮2", client, {8, 56, 56, 48}, "进入官网") |
             on(Event::Clicked, Handler::ServiceOfficialSite),
         button("按钮1", client, {72, 56, 128, 48}, "连线客服") |
@@ -30,7 +30,7 @@ const WindowDesc& serviceWindowDescription() {
                 "售后服务时间：每天 9:00 - 23:00。\r\n"
                 "请在上方填写您辅助的账号，再点击“连线客服”，"
                 "客服将为您解答使用中遇到的问题。") |
-            multiLine | disabled | background(kWhite) | font({{}, 16, 400}),
+            multiLine | disabled | background(kWhite) | plainBorder | font({{}, 16, 400}),
     };
     return d;
   }();

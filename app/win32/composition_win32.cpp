@@ -1,5 +1,6 @@
 #include "app/composition.h"
 
+#include "app/win32/browser_emulation_win32.h"
 #include "app/win32/native_look_win32.h"
 #include "audio/sound_player.h"
 #include "binding/make_window_system.h"
@@ -9,6 +10,8 @@
 namespace qinglan::app {
 
 Program::Program(const Environment& environment) {
+  // Before the first browser control: the control reads its mode once.
+  ask_for_newest_browser_mode();
   auto sound = std::make_shared<audio::SoundPlayer>();
   model_ = std::make_unique<ui::win32::Win32WindowModel>(
       handlers_, asset_bytes, environment.seams,

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Draws the window icon of 主窗口: jade mountains under a drifting cloud.
 
-Writes an RGBA PNG (8 bits per channel) with only the standard library,
-48 x 48 unless --size says otherwise; the drawing is made for 48 and scaled.
-Every pixel is averaged over a 4 x 4 grid of samples so the edges are smooth.
-With --ico it writes a Windows icon file instead: 16, 32 and 48 px images as
-32-bit bitmaps (what every Windows version reads) and a 256 px PNG image.
+Writes a 48 x 48 RGBA PNG (8 bits per channel) with only the standard
+library. Every pixel is averaged over a grid of samples so the edges are
+smooth. With --ico it writes the program's icon file instead: the same
+drawing at 16, 32 and 48 pixels, each drawn at its own size rather than
+shrunk from the large one, as 32-bit images with an AND mask.
+
+With --size N it writes the drawing at N x N (the Linux icons in
+assets/icons/, one per hicolor size).
 
     python3 assets/tools/make_icon.py assets/data/icon48.png
-    python3 assets/tools/make_icon.py --size 128 assets/icons/hicolor/128x128/apps/qinglan.png
-    python3 assets/tools/make_icon.py --ico assets/icons/qinglan.ico
+    python3 assets/tools/make_icon.py --ico qinglan.ico
+    python3 assets/tools/make_icon.py --size 128 assets/icons/qinglan-128.png
 """
 import math
 import struct
@@ -69,6 +72,8 @@ def colour_at(x, y):
 
 
 def pixel(px, py, size=SIZE):
+    """One pixel of the drawing at `size` pixels: the drawing is made in
+    48-pixel units, so a smaller image samples it more coarsely."""
     scale = SIZE / size
     total = [0.0, 0.0, 0.0, 0.0]
     for sy in range(GRID):
@@ -98,40 +103,53 @@ def png(width, height, rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def image(size):
+ICO_SIZES = (16, 32, 48)
+
+
+def dib(size, rows):
+    """An icon image: a BITMAPINFOHEADER twice as high as the image (colour
+    and mask), BGRA rows bottom up, then the AND mask, 1 where transparent."""
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for r, g, b, a in row)
+    stride = (size + 31) // 32 * 4
+    mask = b""
+    for row in reversed(rows):
+        bits = bytearray(stride)
+        for x, (_, _, _, a) in enumerate(row):
+            if a == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(bits)
+    return header + colour + mask
+
+
+def ico(images):
+    """An .ico file of (size, image bytes) pairs."""
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    body = b""
+    for size, data in images:
+        directory += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data),
+                                 offset + len(body))
+        body += data
+    return directory + body
+
+
+def image_rows(size):
     return [[pixel(x, y, size) for x in range(size)] for y in range(size)]
 
 
-def bitmap(size, rows):
-    """An icon image as a 32-bit DIB: header, bottom-up BGRA, empty AND mask."""
-    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
-    colour = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for r, g, b, a in row)
-    mask_row = ((size + 31) // 32) * 4
-    return header + colour + bytes(mask_row * size)
-
-
-def ico(sizes):
-    images = [bitmap(n, image(n)) if n < 256 else png(n, n, image(n)) for n in sizes]
-    out = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for n, data in zip(sizes, images):
-        out += struct.pack("<BBBBHHII", n % 256, n % 256, 0, 0, 1, 32, len(data), offset)
-        offset += len(data)
-    return out + b"".join(images)
-
-
 def main():
-    args = sys.argv[1:]
-    if len(args) == 2 and args[0] == "--ico":
-        data = ico((16, 32, 48, 256))
-    elif len(args) == 3 and args[0] == "--size" and args[1].isdigit():
-        size = int(args[1])
-        data = png(size, size, image(size))
-    elif len(args) == 1:
-        data = png(SIZE, SIZE, image(SIZE))
+    if len(sys.argv) == 3 and sys.argv[1] == "--ico":
+        data = ico([(size, dib(size, image_rows(size))) for size in ICO_SIZES])
+    elif len(sys.argv) == 4 and sys.argv[1] == "--size" and sys.argv[2].isdigit():
+        size = int(sys.argv[2])
+        data = png(size, size, image_rows(size))
+    elif len(sys.argv) == 2:
+        data = png(SIZE, SIZE, image_rows(SIZE))
     else:
-        sys.exit("usage: make_icon.py [--size N | --ico] OUTPUT")
-    with open(args[-1], "wb") as out:
+        sys.exit("usage: make_icon.py OUTPUT.png | make_icon.py --ico OUTPUT.ico"
+                 " | make_icon.py --size N OUTPUT.png")
+    with open(sys.argv[-1], "wb") as out:
         out.write(data)
 
 

@@ -23,14 +23,15 @@ package_time_stamp() {
   fi
 }
 
-# The per-user installer of PROGRAM (a 32-bit qinglan.exe) as OUTFILE.
+# The per-user installer of PROGRAM (a 32-bit qinglan.exe) as OUTFILE, with
+# the icon that the program's build draws beside it.
 make_windows_installer() {
   local program outfile=$2 version=$3
   program=$(realpath "$1")
   mkdir -p "$(dirname "$outfile")"
   outfile=$(realpath "$outfile")
   makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DPROGRAM=$program" \
-    "-DICON=$QINGLAN_ROOT/assets/icons/qinglan.ico" "-DOUTFILE=$outfile" \
+    "-DICON=$(dirname "$program")/qinglan.ico" "-DOUTFILE=$outfile" \
     "$QINGLAN_ROOT/packaging/windows/qinglan.nsi" >&2 || die "makensis failed"
 }
 

@@ -1,13 +1,21 @@
 // The three windows as the Win32 model builds them, under Wine: every record
 // of every description against the child window made for it (class, place in
 // client coordinates, text, styles, initial values, font), and rows copied by
-// hand from the layout tables.
+// hand from the layout tables. The tables are in pixels of a 96-DPI screen:
+// at another DPI every place, size and font is that much larger, within a
+// pixel. The test scales itself as the program does (its manifest), so the
+// same test runs as on a 144-DPI screen too (scripts/lib/wine_at_dpi.sh).
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/main_window_pinned_rows.h"
 #include "tests/windows/win32_model_fixture.h"
@@ -15,6 +23,36 @@
 
 namespace qinglan::ui::win32::testing {
 namespace {
+
+// As the program's manifest asks: per-monitor (v2 where the system has it).
+const bool dpiAware = [] {
+  using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  const auto set = reinterpret_cast<SetContext>(
+      reinterpret_cast<void (*)()>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+  if (set && !set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
+    set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  if (!IsProcessDPIAware()) SetProcessDPIAware();
+  return IsProcessDPIAware() != FALSE;
+}();
+
+// Layout units at a window's DPI, and whether a native rectangle is the
+// layout's (in client coordinates) scaled: exact at 96 DPI, else within a
+// pixel in each place and size.
+struct Scale {
+  explicit Scale(HWND window) : dpi(GetDpiForWindow(window)) {}
+  double operator()(double units) const { return units * dpi / 96.0; }
+  int tolerance() const { return dpi == 96 ? 0 : 1; }
+  bool matches(double actual, double units) const {
+    return std::abs(actual - (*this)(units)) <= tolerance() + 1e-9;
+  }
+  bool placed(const RECT& actual, const RECT& units) const {
+    return matches(actual.left, units.left) && matches(actual.top, units.top) &&
+           matches(actual.right - actual.left, units.right - units.left) &&
+           matches(actual.bottom - actual.top, units.bottom - units.top);
+  }
+  UINT dpi;
+};
 
 std::wstring wide(std::string_view s) {
   if (s.empty()) return {};
@@ -103,6 +141,13 @@ bool shownAtStart(const WindowDesc& window, const ControlDesc& c) {
   return true;
 }
 
+// The record a native window was made for, for messages.
+std::string narrowName(const WindowDesc& desc, Win32WindowModel& model, HWND hwnd) {
+  for (const ControlDesc& c : desc.controls)
+    if (model.control(desc.name, c.name) == hwnd) return std::string(c.name);
+  return "a window of class " + std::to_string(GetClassLongPtrW(hwnd, GCW_ATOM));
+}
+
 RECT clientRectOf(HWND control, HWND window) {
   RECT r{};
   GetWindowRect(control, &r);
@@ -121,6 +166,7 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
   const WindowDesc& desc = *findWindowDescription(GetParam());
   HWND window = open(desc.name);
   ASSERT_NE(window, nullptr);
+  const Scale scale(window);
   RECT client{};
   GetClientRect(window, &client);
   for (const ControlDesc& c : desc.controls) {
@@ -141,19 +187,16 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
       EXPECT_EQ(style & BS_TYPEMASK, kind.buttonType);
     }
 
-    RECT expected{};
+    // Closed combo boxes too: their list drops below that.
+    const RECT actual = clientRectOf(h, window);
     if (c.kind == Kind::StatusBar) {
-      expected = RECT{0, client.bottom - c.rect.height, client.right, client.bottom};
+      EXPECT_EQ(show(RECT{0, actual.top, client.right, client.bottom}), show(actual));
+      EXPECT_TRUE(scale.matches(actual.bottom - actual.top, c.rect.height)) << show(actual);
     } else {
       const POINT corner = clientCorner(desc, c);
-      expected = RECT{corner.x, corner.y, corner.x + c.rect.width, corner.y + c.rect.height};
+      const RECT expected{corner.x, corner.y, corner.x + c.rect.width, corner.y + c.rect.height};
+      EXPECT_TRUE(scale.placed(actual, expected)) << show(actual) << " for " << show(expected);
     }
-    RECT actual = clientRectOf(h, window);
-    // The system makes a closed combo box as high as its font needs (22
-    // pixels for 宋体 12 under Wine, 20 in the tables); the rest is placed
-    // as described.
-    if (c.kind == Kind::ComboBox) expected.bottom = actual.bottom;
-    EXPECT_EQ(show(actual), show(expected));
 
     EXPECT_EQ((style & WS_VISIBLE) != 0, shownAtStart(desc, c));
     EXPECT_EQ((style & WS_DISABLED) != 0, c.disabled);
@@ -177,6 +220,10 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
         EXPECT_EQ((style & ES_CENTER) != 0, c.align == Align::Centre);
         EXPECT_EQ((style & ES_MULTILINE) != 0, c.multiLine);
         EXPECT_EQ((style & ES_PASSWORD) != 0, c.passwordMask != 0);
+        // A sunken edge, unless the record asks for a plain line (which
+        // the edit control draws itself).
+        const auto exStyle = GetWindowLongPtrW(h, GWL_EXSTYLE);
+        EXPECT_EQ((exStyle & WS_EX_CLIENTEDGE) != 0, c.border && !c.plainBorder);
         break;
       }
       case Kind::ComboBox: {
@@ -234,11 +281,144 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
       const bool own = c.font.has_value();
       EXPECT_EQ(std::wstring(font.lfFaceName),
                 own && !c.font->face.empty() ? wide(c.font->face) : std::wstring(L"宋体"));
-      EXPECT_EQ(font.lfHeight, own && c.font->height != 0 ? c.font->height : -12);
+      EXPECT_TRUE(scale.matches(font.lfHeight, own && c.font->height != 0 ? c.font->height : -12))
+          << font.lfHeight;
       EXPECT_EQ(font.lfWeight, own ? c.font->weight : 400);
       EXPECT_EQ(font.lfUnderline != 0, own && c.font->underline);
     }
   }
+}
+
+// Shows one page of a tab control as a click on its tab does.
+void showPage(HWND window, HWND tab, int page) {
+  SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+  NMHDR change{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), TCN_SELCHANGE};
+  SendMessageW(window, WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
+}
+
+// Every page of every tab control of the window in turn (a window without
+// one: once), each step run with that page shown.
+void onEveryPage(Win32WindowModel& model, const WindowDesc& desc, HWND window,
+                 const std::function<void(const std::string&)>& step) {
+  bool anyTab = false;
+  for (const ControlDesc& c : desc.controls) {
+    if (c.kind != Kind::TabControl) continue;
+    anyTab = true;
+    HWND tab = model.control(desc.name, c.name);
+    for (std::size_t page = 0; page < c.pages.size(); ++page) {
+      showPage(window, tab, static_cast<int>(page));
+      step(std::string(c.name) + " page " + std::to_string(page));
+    }
+    showPage(window, tab, c.currentPage);
+  }
+  if (!anyTab) step("no pages");
+}
+
+bool takesInput(Kind kind) {
+  switch (kind) {
+    case Kind::EditBox:
+    case Kind::CheckBox:
+    case Kind::RadioButton:
+    case Kind::ComboBox:
+    case Kind::ListBox:
+    case Kind::Slider:
+    case Kind::PushButton:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What of a control must be seen, in screen coordinates: all of it, but of a
+// check box or radio button only its square and its caption, which may end
+// well before its box does.
+RECT mustBeSeen(HWND h, Kind kind) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  if (kind != Kind::CheckBox && kind != Kind::RadioButton) return r;
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)));
+  const std::wstring text = textOf(h);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  const Scale scale(GetAncestor(h, GA_ROOT));
+  const int kSquareAndGap = static_cast<int>(scale(13 + 4));
+  const int height = std::max<int>(extent.cy, static_cast<int>(scale(13)));
+  const int top = r.top + (r.bottom - r.top - height) / 2;
+  return RECT{r.left, top, std::min<LONG>(r.right, r.left + kSquareAndGap + extent.cx),
+              top + height};
+}
+
+// A control created later lies under the earlier ones unless the builder
+// says otherwise: nothing a user types into, clicks or reads on an input
+// control may lie under a visible sibling above it.
+TEST_P(WindowLayout, NoInputControlLiesUnderAVisibleSibling) {
+  const WindowDesc& desc = *findWindowDescription(GetParam());
+  HWND window = open(desc.name);
+  ASSERT_NE(window, nullptr);
+  onEveryPage(*model, desc, window, [&](const std::string& page) {
+    SCOPED_TRACE(page);
+    for (const ControlDesc& c : desc.controls) {
+      HWND h = model->control(desc.name, c.name);
+      if (!h || !takesInput(c.kind) || !IsWindowVisible(h)) continue;
+      const RECT seen = mustBeSeen(h, c.kind);
+      for (HWND above = GetWindow(h, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+        RECT other{};
+        GetWindowRect(above, &other);
+        RECT both{};
+        if (IsWindowVisible(above) && IntersectRect(&both, &seen, &other))
+          ADD_FAILURE() << c.name << " lies under " << narrowName(desc, *model, above) << " at "
+                        << show(both);
+      }
+    }
+  });
+}
+
+// Tab and Shift-Tab go round the tab stops shown, in the order of the
+// records, whatever lies above what.
+TEST_P(WindowLayout, TabGoesThroughTheControlsInRecordOrder) {
+  const WindowDesc& desc = *findWindowDescription(GetParam());
+  HWND window = open(desc.name);
+  ASSERT_NE(window, nullptr);
+  onEveryPage(*model, desc, window, [&](const std::string& page) {
+    SCOPED_TRACE(page);
+    std::vector<std::string_view> order;
+    for (const ControlDesc& c : desc.controls) {
+      HWND h = model->control(desc.name, c.name);
+      if (h && c.isTabStop() && IsWindowVisible(h) && IsWindowEnabled(h)) order.push_back(c.name);
+    }
+    ASSERT_FALSE(order.empty());
+    auto focusedName = [&]() -> std::string_view {
+      HWND focus = GetFocus();
+      for (std::string_view name : order) {
+        HWND h = model->control(desc.name, name);
+        if (focus == h || IsChild(h, focus)) return name;
+      }
+      return "(another window)";
+    };
+    auto press = [&](bool shift) {
+      BYTE keys[256] = {};
+      GetKeyboardState(keys);
+      keys[VK_SHIFT] = shift ? 0x80 : 0;
+      SetKeyboardState(keys);
+      PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+      model->dispatchPending();
+      keys[VK_SHIFT] = 0;
+      SetKeyboardState(keys);
+    };
+    SetFocus(model->control(desc.name, order.front()));
+    for (std::size_t i = 1; i <= order.size(); ++i) {
+      press(false);
+      EXPECT_EQ(focusedName(), order[i % order.size()]) << "Tab number " << i;
+    }
+    for (std::size_t i = 1; i <= order.size(); ++i) {
+      press(true);
+      EXPECT_EQ(focusedName(), order[(order.size() * 2 - i) % order.size()])
+          << "Shift-Tab number " << i;
+    }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeWindows, WindowLayout,
@@ -266,10 +446,17 @@ TEST_F(ModelTest, ClientAreaIsTheOuterSizeLessTheLayoutFrame) {
     ASSERT_NE(window, nullptr);
     RECT client{};
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right, row.client.cx);
-    EXPECT_EQ(client.bottom, row.client.cy);
-    EXPECT_EQ(model->read(row.window, kSelf, Property::Width), Value(row.width));
-    EXPECT_EQ(model->read(row.window, kSelf, Property::Height), Value(row.height));
+    // The system keeps a window within the largest size it lets one have,
+    // about the screen's (a 1024 x 768 window at 150 % on the test's
+    // 1280 x 1024 screen does not fit).
+    const Scale scale(window);
+    if (scale(row.width) <= GetSystemMetrics(SM_CXMAXTRACK) &&
+        scale(row.height) <= GetSystemMetrics(SM_CYMAXTRACK)) {
+      EXPECT_TRUE(scale.matches(client.right, row.client.cx)) << client.right;
+      EXPECT_TRUE(scale.matches(client.bottom, row.client.cy)) << client.bottom;
+      EXPECT_EQ(model->read(row.window, kSelf, Property::Width), Value(row.width));
+      EXPECT_EQ(model->read(row.window, kSelf, Property::Height), Value(row.height));
+    }
     if (row.caption) {
       EXPECT_EQ(textOf(window), row.caption);
     }
@@ -309,7 +496,111 @@ TEST_F(ModelTest, PinnedControlsSitWhereTheTablesPutThem) {
     SCOPED_TRACE(row.control);
     HWND h = model->control(kMainWindow, row.control);
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(show(clientRectOf(h, window)), show(row.client));
+    const RECT actual = clientRectOf(h, window);
+    EXPECT_TRUE(Scale(window).placed(actual, row.client)) << show(actual);
+  }
+}
+
+// The run says which DPI it means the screen to have; the windows open at it.
+TEST_F(ModelTest, WindowsOpenAtTheScreensDpi) {
+  ASSERT_TRUE(dpiAware);
+  const char* expected = std::getenv("QINGLAN_EXPECTED_DPI");
+  HWND window = open(kMainWindow);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetDpiForWindow(window), expected ? std::strtoul(expected, nullptr, 10) : 96u);
+}
+
+// A window moved to a screen of another DPI is scaled again, fonts and its
+// own size included, while its properties keep reading layout units; moved
+// back it is as it was. Each window goes as far as the test screen holds it.
+struct DpiMove {
+  std::string_view window;
+  SIZE client;
+  std::int64_t width;
+  std::int64_t height;
+  std::vector<UINT> dpis;  // then back to where it started
+};
+
+TEST_F(ModelTest, AWindowMovedToAnotherDpiIsScaledAgain) {
+  const DpiMove rows[] = {
+      {kMainWindow, {388, 521}, 394, 550, {144, 120}},
+      {kServiceWindow, {274, 221}, 280, 250, {192}},
+  };
+  for (const DpiMove& row : rows) {
+    SCOPED_TRACE(std::string(row.window));
+    HWND window = open(row.window);
+    ASSERT_NE(window, nullptr);
+    std::vector<UINT> dpis = row.dpis;
+    dpis.push_back(GetDpiForWindow(window));
+    for (const UINT dpi : dpis) {
+      SCOPED_TRACE(dpi);
+      RECT outer{};
+      GetWindowRect(window, &outer);
+      SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&outer));
+      const Scale scale = [&] {
+        Scale s(window);
+        s.dpi = dpi;  // a message sent by hand: the system still says the old one
+        return s;
+      }();
+      RECT client{};
+      GetClientRect(window, &client);
+      EXPECT_TRUE(scale.matches(client.right, row.client.cx)) << client.right;
+      EXPECT_TRUE(scale.matches(client.bottom, row.client.cy)) << client.bottom;
+      EXPECT_EQ(model->read(row.window, kSelf, Property::Width), Value(row.width));
+      EXPECT_EQ(model->read(row.window, kSelf, Property::Height), Value(row.height));
+      const WindowDesc& desc = *findWindowDescription(row.window);
+      for (const ControlDesc& c : desc.controls) {
+        HWND h = model->control(row.window, c.name);
+        if (!h || c.kind == Kind::StatusBar) continue;
+        const POINT corner = clientCorner(desc, c);
+        const RECT expected{corner.x, corner.y, corner.x + c.rect.width, corner.y + c.rect.height};
+        const RECT actual = clientRectOf(h, window);
+        EXPECT_TRUE(scale.placed(actual, expected))
+            << c.name << " at " << show(actual) << " for " << show(expected);
+        EXPECT_EQ(model->read(row.window, c.name, Property::Left),
+                  Value(std::int64_t{c.rect.left}));
+        LOGFONTW font{};
+        if (c.kind != Kind::WebBrowser && c.kind != Kind::Slider &&
+            GetObjectW(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)), sizeof(font),
+                       &font)) {
+          const int units = c.font && c.font->height != 0 ? c.font->height : -12;
+          EXPECT_TRUE(scale.matches(font.lfHeight, units)) << c.name << " font " << font.lfHeight;
+        }
+      }
+    }
+  }
+}
+
+struct EditBorder {
+  std::string_view window;
+  const char* control;
+  bool plain;
+};
+
+// A plain border is one line of the window-frame colour with the field's
+// ground right inside it; a sunken edge has two lines of shadow.
+TEST_F(ModelTest, EditBoxesShowTheirBorders) {
+  const EditBorder rows[] = {
+      {kServiceWindow, "编辑框1", true},
+      {kServiceWindow, "编辑框2", true},  // disabled: the same line
+      {kWebWindow, "编辑框1", false},
+  };
+  for (const EditBorder& row : rows) {
+    SCOPED_TRACE(row.control);
+    HWND window = open(row.window);
+    ASSERT_NE(window, nullptr);
+    HWND edit = model->control(row.window, row.control);
+    RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    RECT r{};
+    GetWindowRect(edit, &r);
+    HDC dc = GetWindowDC(edit);
+    const int middle = (r.bottom - r.top) / 2;
+    const COLORREF outer = GetPixel(dc, 0, middle);
+    const COLORREF inner = GetPixel(dc, 1, middle);
+    ReleaseDC(edit, dc);
+    const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+    EXPECT_EQ(outer == frame && inner != frame, row.plain)
+        << std::hex << "outer " << outer << " inner " << inner;
   }
 }
 
@@ -370,7 +661,9 @@ TEST_F(ModelTest, GroupBoxGroundAndPictureAreShown) {
                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   HDC dc = GetDC(main);
   // Between 启动 and 按钮12 inside 分组框9 (112, 458).
-  EXPECT_EQ(GetPixel(dc, 112 + 84, 458 + 22), RGB(0xEC, 0xEC, 0xEC));
+  const Scale scale(main);
+  EXPECT_EQ(GetPixel(dc, static_cast<int>(scale(112 + 84)), static_cast<int>(scale(458 + 22))),
+            RGB(0xEC, 0xEC, 0xEC));
   ReleaseDC(main, dc);
   // A group box without a colour of its own shows the window's ground: the
   // first one on 选择夹1's page 1, at a point no control of it covers.

@@ -546,6 +546,36 @@ TEST_F(ModelTest, BrowsersComeFromTheFactoryAndAnswerThroughIt) {
   EXPECT_NE(model->window(kWebWindow), nullptr);
 }
 
+// The browser is a tab stop like the others: Tab reaches it from the control
+// before it and, when the page leaves the key alone, goes on from it.
+TEST_F(ModelTest, TabEntersAndLeavesTheBrowser) {
+  std::vector<std::string> log;
+  model = std::make_unique<Win32WindowModel>(
+      handlers, testAsset, Seams{}, SoundOutput{},
+      [&](HWND parent, RECT r) { return std::make_unique<RecordingBrowser>(parent, r, log); });
+  ASSERT_NE(open(kWebWindow), nullptr);
+  HWND browser = model->control(kWebWindow, "超文本浏览框1");
+  EXPECT_NE(GetWindowLongPtrW(browser, GWL_STYLE) & WS_TABSTOP, 0);
+  EXPECT_NE(GetWindowLongPtrW(browser, GWL_EXSTYLE) & WS_EX_CONTROLPARENT, 0);
+  auto tab = [&](bool shift) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    model->dispatchPending();
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    return GetFocus();
+  };
+  SetFocus(model->control(kWebWindow, "按钮1"));
+  EXPECT_EQ(tab(false), browser);
+  EXPECT_EQ(tab(false), model->control(kWebWindow, "选择框1"));
+  EXPECT_EQ(log.back(), "key " + std::to_string(VK_TAB));  // offered to the page first
+  EXPECT_EQ(tab(true), browser);
+  EXPECT_EQ(tab(true), model->control(kWebWindow, "按钮1"));
+}
+
 // Tab walks the tab stops of the window, the ones placed outside its client
 // area included; Enter moves nothing.
 TEST_F(ModelTest, TabReachesControlsOutsideTheClientArea) {

@@ -33,8 +33,9 @@ class BrowserControl {
   virtual HWND window() const = 0;
   // Offered every message for the control's windows before anything else
   // sees it (keys for the page's accelerators); true when the control took
-  // it. The dialog keys never reach a browser's messages: the page keeps
-  // Tab and Esc, so Esc in a page never closes its window.
+  // it. The dialog keys never reach a browser's messages: Esc in a page never
+  // closes its window, and Tab leaves the browser only when the page has not
+  // taken it (past its last link).
   virtual bool preTranslate(MSG& msg) {
     (void)msg;
     return false;

@@ -56,6 +56,7 @@ struct LiveWindow {
   // After created: size changes from here on raise the size-changed event.
   bool reportSizes = false;
   HICON icon = nullptr;
+  UINT dpi = 96;  // the window's: what the layout units are scaled to
 
   LiveControl* find(std::string_view control) {
     auto it = controls.find(control);

@@ -33,12 +33,41 @@ inline LayoutFrame layoutFrame(Border border) {
   return border == Border::FixedSingle ? LayoutFrame{3, 23} : LayoutFrame{4, 23};
 }
 
+// The layouts are drawn in pixels of a 96-DPI screen; a window shows them at
+// its own DPI (dpi_win32.cpp). The window model's properties read and write
+// layout units: these convert where native places, sizes and fonts are set
+// and read. A rectangle scales by its edges, so that controls that meet in
+// the tables still meet.
+inline constexpr int kLayoutDpi = 96;
+inline int toPixels(int units, UINT dpi) {
+  return MulDiv(units, static_cast<int>(dpi), kLayoutDpi);
+}
+inline int toUnits(int pixels, UINT dpi) {
+  return MulDiv(pixels, kLayoutDpi, static_cast<int>(dpi));
+}
+inline RECT toPixels(const RECT& units, UINT dpi) {
+  return RECT{toPixels(units.left, dpi), toPixels(units.top, dpi), toPixels(units.right, dpi),
+              toPixels(units.bottom, dpi)};
+}
+// GetDpiForWindow where the system has it, else the system's DPI.
+UINT dpiOfWindow(HWND hwnd);
+// AdjustWindowRectExForDpi where the system has it.
+void adjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi);
+
 // An icon or cursor from the bytes of an .ico or .cur file (the entry that
 // best fits `size`), or from a single PNG image; null when unreadable.
 HICON iconFromFile(std::span<const std::uint8_t> bytes, bool cursor, int size);
 
 // Checks or unchecks a check box or radio button without raising clicked.
 void setChecked(const LiveControl& control, bool on);
+
+// Keyboard focus in record order (tab_order_win32.cpp). The tab stop after
+// (or before) the control `from` belongs to, wrapping around; from null, the
+// first (or last). Null when the window has none.
+HWND nextTabStop(LiveWindow& window, HWND from, bool forward);
+void focusTabStop(HWND control);
+// Tab and Shift-Tab in one of our windows: true when it moved the focus.
+bool moveFocusByTab(LiveWindow& window, const MSG& msg);
 
 class Win32WindowModel::Impl {
  public:
@@ -66,10 +95,13 @@ class Win32WindowModel::Impl {
   // Shows the controls of the current pages and hides the others.
   void updateVisibility(LiveWindow& window);
   bool isShown(LiveWindow& window, const ControlDesc& desc);
-  HFONT font(const ui::Font& record);
-  void setFont(LiveControl& control, const ui::Font& record);
+  HFONT font(const ui::Font& record, UINT dpi);
+  void setFont(LiveControl& control, const ui::Font& record, UINT dpi);
+  // The window moved to a screen of another DPI: everything scaled anew.
+  void changeDpi(LiveWindow& window, UINT dpi, const RECT* suggested);
   void setPicture(LiveControl& control, const ui::Bytes& bytes);
   HBRUSH brush(Rgb colour);
+  // In layout units.
   SIZE clientSizeFor(const WindowDesc& desc, int outerWidth, int outerHeight) const;
   void setClientSize(LiveWindow& window, SIZE client);
 

@@ -43,6 +43,18 @@ class WebBrowserHost::Site final : public IOleClientSite,
   explicit Site(HWND host) : host_(host) {}
 
   void forget_host() { host_ = nullptr; }
+  // Gives the control the focus, as a click into the page would.
+  void activate() {
+    if (!host_ || !browser) return;
+    IOleObject* object = nullptr;
+    if (FAILED(browser->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)))) return;
+    RECT client{};
+    GetClientRect(host_, &client);
+    object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, static_cast<IOleClientSite*>(this), 0, host_,
+                   &client);
+    object->Release();
+  }
+  IWebBrowser2* browser = nullptr;  // the host's, while it has one
   std::string statusText;
   std::function<bool()> newWindowHandler;
 
@@ -194,6 +206,12 @@ LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wParam, LPARAM
     if (site) site->request_answered();
     return 0;
   }
+  if (message == WM_SETFOCUS) {
+    // Tab reached the browser: the focus goes on into the page.
+    auto* site = reinterpret_cast<WebBrowserHost::Site*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (site) site->activate();
+    return 0;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -260,6 +278,7 @@ std::unique_ptr<WebBrowserHost> make_web_browser(HWND parent, RECT rect, Browser
     return fail("hosting the control", result);
   }
   object->Release();
+  host->site_->browser = host->browser_;
 
   // Pages show no dialogs of their own (script errors and the like).
   host->browser_->put_Silent(VARIANT_TRUE);
@@ -284,6 +303,7 @@ BrowserFactory web_browser_factory(BrowserLog log) {
 }
 
 WebBrowserHost::~WebBrowserHost() {
+  if (site_) site_->browser = nullptr;
   if (browser_) {
     if (cookie_) {
       IConnectionPointContainer* points = nullptr;

@@ -200,12 +200,14 @@ void Win32WindowModel::Impl::pump(MSG& msg) {
       HWND browser = control.browser->window();
       if (!browser || (msg.hwnd != browser && !IsChild(browser, msg.hwnd))) continue;
       if (control.browser->preTranslate(msg)) return;
+      // Tab past the page's last link leaves the browser.
+      if (moveFocusByTab(*live, msg)) return;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
       return;
     }
   }
-  if (ours && IsDialogMessageW(root, &msg)) return;
+  if (ours && (moveFocusByTab(*live, msg) || IsDialogMessageW(root, &msg))) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }
@@ -441,6 +443,9 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
       }
       break;
     }
+    case WM_DPICHANGED:
+      changeDpi(window, HIWORD(wp), reinterpret_cast<const RECT*>(lp));
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
@@ -592,7 +597,7 @@ bool Win32WindowModel::loadWindow(std::string_view name, bool modal) {
     impl_->windows_[std::string(name)] = std::move(built);
     ShowWindow(hwnd, SW_SHOW);
     // The first tab stop takes the focus, as in a dialog.
-    if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE)) SetFocus(first);
+    if (HWND first = nextTabStop(*impl_->openWindow(name), nullptr, true)) focusTabStop(first);
     UpdateWindow(hwnd);
     auto stillOpen = [&] {
       LiveWindow* live = impl_->openWindow(name);
@@ -659,13 +664,13 @@ ui::Value readWindow(LiveWindow& window, Property p) {
     case Property::Caption:
       return windowText(window.hwnd);
     case Property::Left:
-      return number(outer.left);
+      return number(toUnits(outer.left, window.dpi));
     case Property::Top:
-      return number(outer.top);
+      return number(toUnits(outer.top, window.dpi));
     case Property::Width:
-      return number(client.right + 2 * frame.border);
+      return number(toUnits(client.right, window.dpi) + 2 * frame.border);
     case Property::Height:
-      return number(client.bottom + 2 * frame.border + frame.caption);
+      return number(toUnits(client.bottom, window.dpi) + 2 * frame.border + frame.caption);
     default:
       return {};
   }
@@ -683,8 +688,8 @@ void writeWindow(Win32WindowModel::Impl& impl, LiveWindow& window, Property p, c
   RECT outer{};
   GetWindowRect(window.hwnd, &outer);
   if (p == Property::Left || p == Property::Top) {
-    const int x = p == Property::Left ? value : outer.left;
-    const int y = p == Property::Top ? value : outer.top;
+    const int x = p == Property::Left ? toPixels(value, window.dpi) : outer.left;
+    const int y = p == Property::Top ? toPixels(value, window.dpi) : outer.top;
     SetWindowPos(window.hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
@@ -827,7 +832,7 @@ void writeControl(Win32WindowModel::Impl& impl, LiveWindow& window, LiveControl&
   const ControlDesc& d = *c.desc;
   if (const auto* text = std::get_if<std::string>(&v)) return writeText(c, p, *text);
   if (const auto* font = std::get_if<ui::Font>(&v)) {
-    if (p == Property::Font) impl.setFont(c, *font);
+    if (p == Property::Font) impl.setFont(c, *font, window.dpi);
     return;
   }
   if (const auto* bytes = std::get_if<ui::Bytes>(&v)) {
@@ -955,10 +960,11 @@ int Win32WindowModel::textHeight(std::string_view window, std::string_view canva
                                  std::string_view text) {
   int height = 0;
   impl_->onUiThread([&] {
-    LiveControl* c = impl_->openControl(window, canvas);
+    LiveWindow* live = impl_->openWindow(window);
+    LiveControl* c = live ? live->find(canvas) : nullptr;
     if (!c || !c->hwnd) return;
     HDC dc = GetDC(c->hwnd);
-    HGDIOBJ old = SelectObject(dc, c->hfont ? c->hfont : impl_->font(ui::Font{}));
+    HGDIOBJ old = SelectObject(dc, c->hfont ? c->hfont : impl_->font(ui::Font{}, live->dpi));
     const std::wstring wide = widen(text);
     SIZE extent{};
     TEXTMETRICW metrics{};
@@ -969,6 +975,7 @@ int Win32WindowModel::textHeight(std::string_view window, std::string_view canva
       height = metrics.tmHeight;
     SelectObject(dc, old);
     ReleaseDC(c->hwnd, dc);
+    height = toUnits(height, live->dpi);
   });
   return height;
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 
@@ -75,7 +76,10 @@ Native nativeFor(const ControlDesc& d) {
           d.multiLine ? ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL : ES_AUTOHSCROLL;
       if (d.align == Align::Centre) n.style |= ES_CENTER;
       if (d.passwordMask != 0) n.style |= ES_PASSWORD;
-      if (d.border) n.exStyle |= WS_EX_CLIENTEDGE;
+      if (d.border && d.plainBorder)
+        n.style |= WS_BORDER;
+      else if (d.border)
+        n.exStyle |= WS_EX_CLIENTEDGE;
       if (d.multiLine) n.text = widen(withWindowsLineBreaks(d.text));
       break;
     case Kind::Label:
@@ -168,7 +172,14 @@ int tabCurrent(const LiveControl& tab) {
   return tab.hwnd ? static_cast<int>(SendMessageW(tab.hwnd, TCM_GETCURSEL, 0, 0)) : -1;
 }
 
-void fillInitialValues(LiveControl& control) {
+void setStatusParts(HWND bar, const ControlDesc& d, UINT dpi) {
+  std::vector<int> edges;
+  int right = 0;
+  for (const StatusPart& part : d.parts) edges.push_back(toPixels(right += part.width, dpi));
+  SendMessageW(bar, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+}
+
+void fillInitialValues(LiveControl& control, UINT dpi) {
   const ControlDesc& d = *control.desc;
   HWND h = control.hwnd;
   switch (d.kind) {
@@ -212,10 +223,7 @@ void fillInitialValues(LiveControl& control) {
       break;
     }
     case Kind::StatusBar: {
-      std::vector<int> edges;
-      int right = 0;
-      for (const StatusPart& part : d.parts) edges.push_back(right += part.width);
-      SendMessageW(h, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+      setStatusParts(h, d, dpi);
       int index = 0;
       for (const StatusPart& part : d.parts)
         SendMessageW(h, SB_SETTEXTW, index++, reinterpret_cast<LPARAM>(widen(part.text).c_str()));
@@ -226,18 +234,23 @@ void fillInitialValues(LiveControl& control) {
   }
 }
 
-// The closed height of a combo box follows its font: its item height is set
-// so that the closed box is as high as the description says.
+// The closed height of a combo box follows its font: the item height of its
+// selection field is set so that the closed box is as high as the layout
+// says. Moving or sizing the box may set it back, so it is fitted after each.
 void fitComboHeight(HWND combo, int height) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  auto closed = [combo] {
     RECT r{};
     GetWindowRect(combo, &r);
-    const int off = (r.bottom - r.top) - height;
-    if (off == 0) return;
-    const auto item =
-        static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    if (item - off <= 0) return;
-    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item - off);
+    return static_cast<int>(r.bottom - r.top);
+  };
+  // Some systems read back the height set plus a margin: the height asked
+  // for is kept here rather than read again.
+  auto item = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int off = closed() - height;
+    if (off == 0 || item - off <= 0) return;
+    item -= off;
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item);
   }
 }
 
@@ -282,21 +295,28 @@ class ControlBuilder {
   void create(LiveControl& control) {
     const ControlDesc& d = *control.desc;
     const Container container = containerOf(window_, d);
-    const int x = container.offset.x + d.rect.left;
-    const int y = container.offset.y + d.rect.top;
+    const POINT at{container.offset.x + d.rect.left, container.offset.y + d.rect.top};
+    const RECT place =
+        toPixels(RECT{at.x, at.y, at.x + d.rect.width, at.y + d.rect.height}, window_.dpi);
     DWORD common = WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP;
     if (model_.isShown(window_, d)) common |= WS_VISIBLE;
     if (d.disabled) common |= WS_DISABLED;
     if (d.isTabStop()) common |= WS_TABSTOP;
     if (d.kind == Kind::WebBrowser && model_.browsers_) {
-      control.browser =
-          model_.browsers_(container.hwnd, RECT{x, y, x + d.rect.width, y + d.rect.height});
+      control.browser = model_.browsers_(container.hwnd, place);
       if (control.browser) {
         control.browser->setNewWindowHandler(
             [&model = model_, &d] { return model.fire(d.events, Event::NewWindowRequested); });
         control.hwnd = control.browser->window();
         if (control.hwnd) {
           window_.byHwnd[control.hwnd] = &control;
+          // A tab stop like any control; the dialog keys may look inside it.
+          const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);
+          SetWindowLongPtrW(control.hwnd, GWL_STYLE,
+                            (style & ~WS_TABSTOP) | (common & (WS_TABSTOP | WS_GROUP)));
+          SetWindowLongPtrW(control.hwnd, GWL_EXSTYLE,
+                            GetWindowLongPtrW(control.hwnd, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+          raise(control.hwnd);
           if (!(common & WS_VISIBLE)) ShowWindow(control.hwnd, SW_HIDE);
           if (d.disabled) EnableWindow(control.hwnd, FALSE);
         }
@@ -305,16 +325,23 @@ class ControlBuilder {
       }
     }
     const Native n = nativeFor(d);
-    const int height = d.kind == Kind::ComboBox ? d.rect.height + kComboListHeight : d.rect.height;
+    const int height = place.bottom - place.top;
+    const int dropped = d.kind == Kind::ComboBox ? toPixels(kComboListHeight, window_.dpi) : 0;
     control.hwnd = CreateWindowExW(n.exStyle | WS_EX_NOPARENTNOTIFY, n.windowClass, n.text.c_str(),
-                                   common | n.style, x, y, d.rect.width, height, container.hwnd,
+                                   common | n.style, place.left, place.top,
+                                   place.right - place.left, height + dropped, container.hwnd,
                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(control.id)),
                                    GetModuleHandleW(nullptr), nullptr);
     if (!control.hwnd) return;
     window_.byHwnd[control.hwnd] = &control;
-    model_.setFont(control, control.font);
-    fillInitialValues(control);
-    if (d.kind == Kind::ComboBox) fitComboHeight(control.hwnd, d.rect.height);
+    raise(control.hwnd);
+    // Their text takes its colour (the record's, the skin's) from the colour
+    // messages, which a button drawn by the visual styles ignores.
+    if (d.kind == Kind::CheckBox || d.kind == Kind::RadioButton || d.kind == Kind::GroupBox)
+      SetWindowTheme(control.hwnd, L"", L"");
+    model_.setFont(control, control.font, window_.dpi);
+    fillInitialValues(control, window_.dpi);
+    if (d.kind == Kind::ComboBox) fitComboHeight(control.hwnd, height);
     if (d.kind == Kind::PictureBox && d.picture != Asset::None && model_.assets_) {
       const auto bytes = model_.assets_(d.picture);
       model_.setPicture(control, ui::Bytes(bytes.begin(), bytes.end()));
@@ -324,6 +351,13 @@ class ControlBuilder {
       SetWindowSubclass(control.hwnd, controlSubclassProc, control.id,
                         reinterpret_cast<DWORD_PTR>(&window_));
     if (d.kind == Kind::StatusBar) model_.dockStatusBars(window_);
+  }
+
+  // The system puts a new child under its earlier siblings; the layouts put a
+  // later control over an earlier one where they overlap. Tab keeps to the
+  // record order whatever the z-order (tab_order_win32.cpp).
+  static void raise(HWND hwnd) {
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 
   Win32WindowModel::Impl& model_;
@@ -338,10 +372,16 @@ SIZE Win32WindowModel::Impl::clientSizeFor(const WindowDesc& desc, int outerWidt
 }
 
 void Win32WindowModel::Impl::setClientSize(LiveWindow& window, SIZE client) {
-  RECT r{0, 0, client.cx, client.cy};
-  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window.hwnd, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(window.hwnd, GWL_EXSTYLE)));
-  SetWindowPos(window.hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+  // The frame as the window has it now: the system may draw it for another
+  // DPI than the one it reports while the window moves between screens.
+  RECT outer{};
+  RECT inner{};
+  GetWindowRect(window.hwnd, &outer);
+  GetClientRect(window.hwnd, &inner);
+  const int frameWidth = (outer.right - outer.left) - inner.right;
+  const int frameHeight = (outer.bottom - outer.top) - inner.bottom;
+  SetWindowPos(window.hwnd, nullptr, 0, 0, toPixels(client.cx, window.dpi) + frameWidth,
+               toPixels(client.cy, window.dpi) + frameHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -356,8 +396,11 @@ std::unique_ptr<LiveWindow> Win32WindowModel::Impl::buildWindow(const WindowDesc
   if (desc.border == Border::Sizable) style |= WS_THICKFRAME;
   const DWORD exStyle = desc.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
   const SIZE client = clientSizeFor(desc, desc.width, desc.height);
-  RECT outer{0, 0, client.cx, client.cy};
-  AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  // Sized for the system's DPI; a window that opens on a screen of another
+  // is sized again below.
+  const UINT systemDpi = dpiOfWindow(nullptr);
+  RECT outer{0, 0, toPixels(client.cx, systemDpi), toPixels(client.cy, systemDpi)};
+  adjustWindowRectForDpi(outer, style, exStyle, systemDpi);
   const int width = outer.right - outer.left;
   const int height = outer.bottom - outer.top;
   // Centred in the work area; a window that does not fit starts at its left
@@ -370,8 +413,11 @@ std::unique_ptr<LiveWindow> Win32WindowModel::Impl::buildWindow(const WindowDesc
       CreateWindowExW(exStyle, kWindowClass, widen(desc.caption).c_str(), style, x, y, width,
                       height, nullptr, nullptr, GetModuleHandleW(nullptr), window.get());
   if (!window->hwnd) return nullptr;
-  window->client = client;
-  SendMessageW(window->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(ui::Font{})), FALSE);
+  window->dpi = dpiOfWindow(window->hwnd);
+  if (window->dpi != systemDpi) setClientSize(*window, client);
+  window->client = SIZE{toPixels(client.cx, window->dpi), toPixels(client.cy, window->dpi)};
+  SendMessageW(window->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(ui::Font{}, window->dpi)),
+               FALSE);
   if (desc.icon != Asset::None && assets_) {
     window->icon = iconFromFile(assets_(desc.icon), false, GetSystemMetrics(SM_CXICON));
     if (window->icon) {
@@ -397,17 +443,18 @@ void Win32WindowModel::Impl::placeControl(LiveWindow& window, LiveControl& contr
   const ControlDesc& d = *control.desc;
   if (d.kind == Kind::StatusBar) return dockStatusBars(window);
   const Container container = containerOf(window, d);
-  const int x = container.offset.x + control.rect.left;
-  const int y = container.offset.y + control.rect.top;
-  const int width = control.rect.right - control.rect.left;
-  int height = control.rect.bottom - control.rect.top;
+  RECT place = control.rect;
+  OffsetRect(&place, container.offset.x, container.offset.y);
+  place = toPixels(place, window.dpi);
   if (control.browser) {
-    control.browser->resize(RECT{x, y, x + width, y + height});
+    control.browser->resize(place);
     return;
   }
   if (!control.hwnd) return;
-  if (d.kind == Kind::ComboBox) height += kComboListHeight;
-  SetWindowPos(control.hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int dropped = d.kind == Kind::ComboBox ? toPixels(kComboListHeight, window.dpi) : 0;
+  SetWindowPos(control.hwnd, nullptr, place.left, place.top, place.right - place.left,
+               place.bottom - place.top + dropped, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (d.kind == Kind::ComboBox) fitComboHeight(control.hwnd, place.bottom - place.top);
 }
 
 void Win32WindowModel::Impl::placeAll(LiveWindow& window) {
@@ -419,8 +466,9 @@ void Win32WindowModel::Impl::dockStatusBars(LiveWindow& window) {
   GetClientRect(window.hwnd, &client);
   for (auto& [name, control] : window.controls) {
     if (control.desc->kind != Kind::StatusBar || !control.hwnd) continue;
-    const int height =
-        control.desc->rect.height > 0 ? control.desc->rect.height : kDefaultStatusBarHeight;
+    const int height = toPixels(
+        control.desc->rect.height > 0 ? control.desc->rect.height : kDefaultStatusBarHeight,
+        window.dpi);
     SetWindowPos(control.hwnd, nullptr, 0, client.bottom - height, client.right, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -449,9 +497,9 @@ void Win32WindowModel::Impl::updateVisibility(LiveWindow& window) {
   }
 }
 
-HFONT Win32WindowModel::Impl::font(const ui::Font& record) {
+HFONT Win32WindowModel::Impl::font(const ui::Font& record, UINT dpi) {
   const std::wstring face = record.face.empty() ? std::wstring(kDefaultFace) : widen(record.face);
-  const int height = record.height == 0 ? kDefaultFontHeight : record.height;
+  const int height = toPixels(record.height == 0 ? kDefaultFontHeight : record.height, dpi);
   const int weight = record.weight == 0 ? FW_NORMAL : std::clamp(record.weight, 100, 900);
   const auto key = std::make_tuple(face, height, weight, record.italic, record.underline,
                                    record.strikeOut, record.gb2312);
@@ -464,11 +512,33 @@ HFONT Win32WindowModel::Impl::font(const ui::Font& record) {
   return f;
 }
 
-void Win32WindowModel::Impl::setFont(LiveControl& control, const ui::Font& record) {
+void Win32WindowModel::Impl::setFont(LiveControl& control, const ui::Font& record, UINT dpi) {
   control.font = record;
-  control.hfont = font(record);
+  control.hfont = font(record, dpi);
   if (control.hwnd && !control.browser)
     SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.hfont), TRUE);
+}
+
+void Win32WindowModel::Impl::changeDpi(LiveWindow& window, UINT dpi, const RECT* suggested) {
+  if (dpi == 0 || dpi == window.dpi) return;
+  RECT client{};
+  GetClientRect(window.hwnd, &client);
+  const SIZE units{toUnits(client.right, window.dpi), toUnits(client.bottom, window.dpi)};
+  window.dpi = dpi;
+  // The system's suggestion keeps the window where the user put it; its
+  // size is ours, from the layout.
+  if (suggested)
+    SetWindowPos(window.hwnd, nullptr, suggested->left, suggested->top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  setClientSize(window, units);
+  SendMessageW(window.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(ui::Font{}, dpi)), FALSE);
+  for (auto& [name, control] : window.controls) {
+    if (!control.hwnd) continue;
+    setFont(control, control.font, dpi);
+    if (control.desc->kind == Kind::StatusBar) setStatusParts(control.hwnd, *control.desc, dpi);
+  }
+  placeAll(window);
+  RedrawWindow(window.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Win32WindowModel::Impl::setPicture(LiveControl& control, const ui::Bytes& bytes) {
