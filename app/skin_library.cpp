@@ -70,7 +70,10 @@ std::string fill_skin_rules(std::string_view rules, const SkinColours& colours) 
   std::string out(rules);
   for (std::size_t i = 0; i < kSkinRoleCount; ++i) {
     auto role = static_cast<SkinRole>(i);
-    std::string slot = "@" + std::string(skin_role_name(role)) + "@";
+    // Appended, not "@" + std::string: GCC 12 at -O3 warns falsely about
+    // the latter (its bug 105329), and release builds use -O3.
+    std::string slot;
+    slot.append("@").append(skin_role_name(role)).append("@");
     std::string colour = colour_text(colours[role]);
     for (auto at = out.find(slot); at != std::string::npos; at = out.find(slot, at + colour.size()))
       out.replace(at, slot.size(), colour);

@@ -16,6 +16,8 @@ WINDOWS_BUILD=$QINGLAN_ROOT/build-windows-demo
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 use_runnable_wine
+toolchain=$(user_windows_toolchain)
+strip_tool=$(sed -n 's/^set(QINGLAN_MINGW_PREFIX \(.*\))$/\1/p' "$toolchain")-strip
 ensure_chinese_fonts
 scratch=$(mktemp -d)
 stop_wine() {
@@ -26,7 +28,7 @@ trap 'stop_wine; stop_demo_server; stop_headless_x' EXIT
 trap 'exit 130' INT TERM
 start_demo_server
 # The same build as scripts/run-windows.sh's, with the bare window beside it.
-configure_build "$WINDOWS_BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake" \
+configure_build "$WINDOWS_BUILD" "-DCMAKE_TOOLCHAIN_FILE=$toolchain" "-DQINGLAN_WINE=$(command -v wine)" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGLAN_BUILD_TESTS=OFF "${DEMO_SETTINGS[@]}"
 build "$WINDOWS_BUILD" qinglan wine_bare_window
 configure_demo_build
@@ -43,8 +45,8 @@ wineserver --wait
 # into memory whole, and the build's debugging sections would count as the
 # program's resident memory (about 18 MiB for qinglan.exe).
 mkdir -p "$scratch/programs"
-x86_64-w64-mingw32-strip -o "$scratch/programs/qinglan.exe" "$WINDOWS_BUILD/app/qinglan.exe"
-x86_64-w64-mingw32-strip -o "$scratch/programs/bare_window.exe" \
+"$strip_tool" -o "$scratch/programs/qinglan.exe" "$WINDOWS_BUILD/app/qinglan.exe"
+"$strip_tool" -o "$scratch/programs/bare_window.exe" \
   "$WINDOWS_BUILD/bench/wine_startup/wine_bare_window.exe"
 design=$(printf '%s\n' "${DEMO_SETTINGS[@]}" | sed -n 's/^-DMAIN_BROWSER_DESIGN_ADDRESS=//p')
 "$DEMO_BUILD/bench/wine_startup/helpers/wine_startup_bench" \

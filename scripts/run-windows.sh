@@ -79,7 +79,7 @@ trap 'stop_program; stop_demo_server; stop_headless_x' EXIT
 trap 'exit 130' INT TERM
 
 start_demo_server
-configure_build "$BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake" \
+configure_build "$BUILD" "-DCMAKE_TOOLCHAIN_FILE=$(user_windows_toolchain)" "-DQINGLAN_WINE=$(command -v wine)" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGLAN_BUILD_TESTS=OFF "${DEMO_SETTINGS[@]}"
 build "$BUILD" qinglan qinglan_click_control
 program=$BUILD/app/qinglan.exe

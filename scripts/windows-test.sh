@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds the program's Windows code and its tests with MinGW-w64 and runs
-# the tests under Wine, headless.
+# Cross-builds the program's Windows code and its tests with MinGW-w64 for
+# 32-bit Windows (what users get) and runs the tests under Wine, headless;
+# builds the 64-bit program and tests as well and runs its start-up test.
+# Where the machine runs no 32-bit programs (a kernel without IA32
+# emulation), 32-bit Wine cannot start: the tests then run on the 64-bit
+# build, and the 32-bit one is only built.
 # Usage: scripts/windows-test.sh [extra ctest arguments, e.g. -R binding]
 # With CI=true the build treats warnings as errors.
 set -euo pipefail
@@ -12,12 +16,22 @@ source "$QINGLAN_ROOT/scripts/lib/xserver.sh"
 source "$QINGLAN_ROOT/scripts/lib/test_session.sh"
 
 BUILD=$QINGLAN_ROOT/build-windows
+BUILD64=$QINGLAN_ROOT/build-windows64
 
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 use_runnable_wine
-configure_build "$BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake" \
-  "-DQINGLAN_WINE=$(command -v wine)" "$(werror_setting)"
+wine_setting=-DQINGLAN_WINE=$(command -v wine)
+configure_build "$BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw32.cmake" \
+  "$wine_setting" "$(werror_setting)"
 build "$BUILD"
+configure_build "$BUILD64" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake" \
+  -DQINGLAN_BUILD_BENCH=OFF "$wine_setting" "$(werror_setting)"
+build "$BUILD64"
+suite=$BUILD smoke=$BUILD64
+if ! runs_i386_programs; then
+  log "WARNING: this machine runs no 32-bit programs; the tests run on the 64-bit build"
+  suite=$BUILD64 smoke=''
+fi
 
 trap stop_test_session EXIT
 trap 'exit 130' INT TERM
@@ -38,9 +52,15 @@ wine wineboot --init >/dev/null 2>&1 || die "wineboot failed"
 # carries the attribute, and the tests look for the attribute.
 wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1 ||
   die "cannot set ShowDotFiles"
-log "running the Windows tests under Wine"
+log "running the Windows tests of $suite under Wine"
 status=0
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@" || status=$?
+ctest --test-dir "$suite" --output-on-failure -j "$(nproc)" "$@" || status=$?
+# The whole suite once is enough: the 64-bit build's differences (pointer
+# sizes, calling conventions) show at compile time and in the program's start.
+if [[ -n $smoke ]] && ((status == 0 && $# == 0)); then
+  log "running the 64-bit program's start-up test under Wine"
+  ctest --test-dir "$smoke" --output-on-failure -R '^win32_program_test$' || status=$?
+fi
 wineserver --kill 2>/dev/null || true
 # Copies of the prefix for another DPI (scripts/lib/wine_at_dpi.sh).
 for prefix in "$WINEPREFIX"-dpi*/; do

@@ -7,8 +7,12 @@ smooth. With --ico it writes the program's icon file instead: the same
 drawing at 16, 32 and 48 pixels, each drawn at its own size rather than
 shrunk from the large one, as 32-bit images with an AND mask.
 
+With --size N it writes the drawing at N x N (the Linux icons in
+assets/icons/, one per hicolor size).
+
     python3 assets/tools/make_icon.py assets/data/icon48.png
     python3 assets/tools/make_icon.py --ico qinglan.ico
+    python3 assets/tools/make_icon.py --size 128 assets/icons/qinglan-128.png
 """
 import math
 import struct
@@ -137,10 +141,14 @@ def image_rows(size):
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--ico":
         data = ico([(size, dib(size, image_rows(size))) for size in ICO_SIZES])
+    elif len(sys.argv) == 4 and sys.argv[1] == "--size" and sys.argv[2].isdigit():
+        size = int(sys.argv[2])
+        data = png(size, size, image_rows(size))
     elif len(sys.argv) == 2:
         data = png(SIZE, SIZE, image_rows(SIZE))
     else:
-        sys.exit("usage: make_icon.py OUTPUT.png | make_icon.py --ico OUTPUT.ico")
+        sys.exit("usage: make_icon.py OUTPUT.png | make_icon.py --ico OUTPUT.ico"
+                 " | make_icon.py --size N OUTPUT.png")
     with open(sys.argv[-1], "wb") as out:
         out.write(data)
 

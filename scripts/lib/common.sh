@@ -25,12 +25,41 @@ BUILD_PACKAGES=(
 SANITIZE_PACKAGES=(llvm)
 # shellcheck disable=SC2034
 LINT_PACKAGES=(clang clang-format clang-tidy shellcheck)
-# The Windows cross-build and its tests under Wine (scripts/windows-test.sh).
+# The Windows cross-build and its tests under Wine (scripts/windows-test.sh):
+# the 32-bit program is what users get, the 64-bit one is built beside it.
+# 32-bit Wine (wine32:i386, through Debian's i386 architecture, which
+# ensure_packages adds) only where the machine runs 32-bit x86 programs.
 # shellcheck disable=SC2034
 WINDOWS_PACKAGES=(
-  cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64
+  cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine wine64
   xvfb xauth openbox x11-utils fonts-wqy-zenhei fonts-arphic-uming fontconfig
 )
+# The smallest 32-bit x86 Linux program: it exits with status 0.
+I386_PROBE=f0VMRgEBAQAAAAAAAAAAAAIAAwABAAAAVIAECDQAAAAAAAAAAAAAADQAIAABAAAAAAAAAAEAAAAAAAAAAIAECACABAhdAAAAXQAAAAUAAAAAEAAAuAEAAAAx282A
+
+# Whether this machine runs 32-bit x86 programs. A kernel without IA32
+# emulation does not, and then 32-bit Wine cannot start either.
+runs_i386_programs() {
+  local probe status=0
+  probe=$(mktemp)
+  base64 -d <<<"$I386_PROBE" >"$probe"
+  chmod +x "$probe"
+  "$probe" 2>/dev/null || status=$?
+  rm -f "$probe"
+  return "$status"
+}
+if runs_i386_programs; then WINDOWS_PACKAGES+=(wine32:i386); fi
+
+# The toolchain file of the Windows program users get: 32 bits, or 64 where
+# 32-bit programs cannot run under Wine (a kernel without IA32 emulation).
+user_windows_toolchain() {
+  if runs_i386_programs; then
+    echo "$QINGLAN_ROOT/cmake/toolchain-mingw32.cmake"
+  else
+    log "32-bit Windows programs cannot run here: using the 64-bit build"
+    echo "$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake"
+  fi
+}
 
 log() { printf '==> %s\n' "$*" >&2; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }
@@ -83,6 +112,9 @@ ensure_packages() {
   mapfile -t missing < <(missing_packages "$@")
   ((${#missing[@]} == 0)) && return 0
   log "installing ${missing[*]}"
+  if [[ ${missing[*]} == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+  fi
   apt_get update -qq || return
   apt_get install -y -qq "${missing[@]}"
 }

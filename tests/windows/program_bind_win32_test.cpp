@@ -181,7 +181,7 @@ class RunningProgram {
     } search{match};
     EnumChildWindows(
         main_,
-        [](HWND window, LPARAM l) -> BOOL {
+        [](HWND window, LPARAM l) CALLBACK -> BOOL {
           auto& s = *reinterpret_cast<Search*>(l);
           if (!s.match(window)) return TRUE;
           s.found = window;

@@ -80,7 +80,7 @@ class ProgramProcess {
       HWND found = nullptr;
     } search{process_.dwProcessId, wanted};
     EnumWindows(
-        [](HWND window, LPARAM l) -> BOOL {
+        [](HWND window, LPARAM l) CALLBACK -> BOOL {
           auto& s = *reinterpret_cast<Search*>(l);
           DWORD owner = 0;
           GetWindowThreadProcessId(window, &owner);
