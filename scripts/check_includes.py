@@ -38,8 +38,8 @@ ALLOWED = {
     "panel": {"binding", "ui", "net", "assets", "config"},
     "web/win32": {"web", "binding/win32", "binding", "ui", "net", "config"},
     "web": {"binding", "ui", "net", "config"},
-    "app/win32": {"app", "panel", "web/win32", "web", "binding", "ui/win32", "ui", "net", "audio",
-                  "assets", "config"},
+    "app/win32": {"app", "panel", "web/win32", "web", "binding/win32", "binding", "ui/win32", "ui",
+                  "net", "audio", "assets", "config"},
     "app": {"panel", "web", "binding", "ui/qt", "ui/win32", "ui", "net", "audio", "assets", "config"},
 }
 # What every folder may include besides its table row.
