@@ -4,8 +4,8 @@
 #include "app/win32/native_look_win32.h"
 #include "audio/sound_player.h"
 #include "binding/make_window_system.h"
-#include "binding/win32/message_pump.h"
 #include "binding/win32/held_keys.h"
+#include "binding/win32/message_pump.h"
 #include "ui/win32/web_browser_host.h"
 #include "web/win32/shell_browser.h"
 
