@@ -28,8 +28,8 @@ enum class Range {
 inline constexpr int kGeometryLimit = 1'000'000;
 
 struct PropertyRule {
-  Property property;
-  ValueKind value;
+  Property property{};
+  ValueKind value{};
   Range range = Range::None;
   bool readOnly = false;
 };

@@ -150,9 +150,9 @@ std::vector<Value> valuesOfEveryType() {
 class WindowModelContract : public ::testing::Test {
  protected:
   void SetUp() override {
-    handlers.bind(ui::Handler::MainCreated, [this] { events.push_back("created"); });
-    handlers.bind(ui::Handler::WebCreated, [this] { events.push_back("web created"); });
-    handlers.bind(ui::Handler::WebSizeChanged, [this] { events.push_back("web size"); });
+    handlers.bind(ui::Handler::MainCreated, [this] { events.emplace_back("created"); });
+    handlers.bind(ui::Handler::WebCreated, [this] { events.emplace_back("web created"); });
+    handlers.bind(ui::Handler::WebSizeChanged, [this] { events.emplace_back("web size"); });
     subject = makeContractSubject(handlers);
   }
   ui::WindowModel& model() { return subject->model(); }
@@ -281,7 +281,7 @@ TEST_F(WindowModelContract, AModalLoadReturnsWhenTheWindowHasClosed) {
 
 TEST_F(WindowModelContract, AWindowClosedByItsCreatedHandlerIsNotOpenAfterTheLoad) {
   handlers.bind(ui::Handler::MainCreated, [this] {
-    events.push_back("created");
+    events.emplace_back("created");
     subject->close(kMain);
   });
   EXPECT_FALSE(model().loadWindow(kMain, true));
