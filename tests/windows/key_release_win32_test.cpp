@@ -40,7 +40,7 @@ std::vector<HWND> windows_of(DWORD process) {
     std::vector<HWND> found;
   } search{process, {}};
   EnumWindows(
-      [](HWND window, LPARAM l) -> BOOL {
+      [](HWND window, LPARAM l) CALLBACK -> BOOL {
         auto& s = *reinterpret_cast<Search*>(l);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
