@@ -143,6 +143,11 @@ TEST_F(HostileServer, GarbageStatusLineIsNoResponse) {
 }
 
 TEST_F(HostileServer, RedirectLoopEndsWithTheLastRedirect) {
+  // Counting the redirects, not timing them: eleven exchanges may take a
+  // loaded machine (and Wine) past the lowered total limit.
+  TransferLimits counting = transfer_limits();
+  counting.total = 30s;
+  set_transfer_limits(counting);
   LoopbackServer server([](LoopbackConnection& connection) {
     while (!connection.read_request().empty()) {
       connection.send("HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 4\r\n\r\nloop");
