@@ -17,8 +17,8 @@ int wmain(int argc, wchar_t** argv) {
   // A crash ends the process without the system's error box or debugger:
   // the filter that the program's own one hands on to says so.
   SetErrorMode(SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS);
-  SetUnhandledExceptionFilter(
-      [](EXCEPTION_POINTERS*) WINAPI -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
+  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*)
+                                  WINAPI -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
   const std::wstring_view ending = argv[1];
   qinglan::binding::win32::Win32WindowSystem windows;
   windows.send_key_event('B', true, false);
