@@ -69,6 +69,20 @@ class ModelTest : public ::testing::Test {
     pumpUntil([] { return false; }, time);
   }
 
+  // Tab (Shift-Tab when `shift`) pressed on the focused control and handled
+  // as the main loop handles it; returns where the focus went.
+  HWND pressTab(bool shift) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    model->dispatchPending();
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    return GetFocus();
+  }
+
   HandlerTable handlers;
   std::vector<std::string> boxes;
   std::unique_ptr<Win32WindowModel> model;

@@ -411,23 +411,13 @@ TEST_P(WindowLayout, TabGoesThroughTheControlsInRecordOrder) {
       }
       return "(another window)";
     };
-    auto press = [&](bool shift) {
-      BYTE keys[256] = {};
-      GetKeyboardState(keys);
-      keys[VK_SHIFT] = shift ? 0x80 : 0;
-      SetKeyboardState(keys);
-      PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
-      model->dispatchPending();
-      keys[VK_SHIFT] = 0;
-      SetKeyboardState(keys);
-    };
     SetFocus(model->control(desc.name, order.front()));
     for (std::size_t i = 1; i <= order.size(); ++i) {
-      press(false);
+      pressTab(false);
       EXPECT_EQ(focusedName(), order[i % order.size()]) << "Tab number " << i;
     }
     for (std::size_t i = 1; i <= order.size(); ++i) {
-      press(true);
+      pressTab(true);
       EXPECT_EQ(focusedName(), order[(order.size() * 2 - i) % order.size()])
           << "Shift-Tab number " << i;
     }

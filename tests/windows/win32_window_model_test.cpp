@@ -12,6 +12,7 @@
 #include <thread>
 #include <tuple>
 
+#include "tests/windows/dc_pixels.h"
 #include "tests/windows/win32_model_fixture.h"
 #include "ui/descriptions.h"
 
@@ -308,21 +309,8 @@ TEST_F(ModelTest, ATickThatStopsOrRestartsTheTimerEndsItsBatch) {
 // 0x00RRGGBB value a pixel, row by row.
 std::vector<std::uint32_t> canvasPixels(HWND canvas, int width, int height) {
   HDC dc = GetDCEx(canvas, nullptr, DCX_CACHE);  // children not clipped away
-  HDC memory = CreateCompatibleDC(dc);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-  GdiFlush();
-  const auto* first = static_cast<const std::uint32_t*>(bits);
-  std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(width) * height);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
+  std::vector<std::uint32_t> pixels = qinglan::testing::dcPixels(dc, RECT{0, 0, width, height});
   ReleaseDC(canvas, dc);
-  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
   return pixels;
 }
 
@@ -563,23 +551,12 @@ TEST_F(ModelTest, TabEntersAndLeavesTheBrowser) {
   HWND browser = model->control(kWebWindow, "超文本浏览框1");
   EXPECT_NE(GetWindowLongPtrW(browser, GWL_STYLE) & WS_TABSTOP, 0);
   EXPECT_NE(GetWindowLongPtrW(browser, GWL_EXSTYLE) & WS_EX_CONTROLPARENT, 0);
-  auto tab = [&](bool shift) {
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = shift ? 0x80 : 0;
-    SetKeyboardState(keys);
-    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
-    model->dispatchPending();
-    keys[VK_SHIFT] = 0;
-    SetKeyboardState(keys);
-    return GetFocus();
-  };
   SetFocus(model->control(kWebWindow, "按钮1"));
-  EXPECT_EQ(tab(false), browser);
-  EXPECT_EQ(tab(false), model->control(kWebWindow, "选择框1"));
+  EXPECT_EQ(pressTab(false), browser);
+  EXPECT_EQ(pressTab(false), model->control(kWebWindow, "选择框1"));
   EXPECT_EQ(log.back(), "key " + std::to_string(VK_TAB));  // offered to the page first
-  EXPECT_EQ(tab(true), browser);
-  EXPECT_EQ(tab(true), model->control(kWebWindow, "按钮1"));
+  EXPECT_EQ(pressTab(true), browser);
+  EXPECT_EQ(pressTab(true), model->control(kWebWindow, "按钮1"));
 }
 
 // Tab walks the tab stops of the window, the ones placed outside its client
