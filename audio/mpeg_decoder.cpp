@@ -55,14 +55,20 @@ std::optional<Pcm> decode_mpeg_audio(std::span<const std::uint8_t> frames) {
     int result = mpg123_decode(h.get(), in, inSize, out, sizeof out, &done);
     in = nullptr;  // everything was fed by the first call
     inSize = 0;
+    // What a call hands back is in the format that held before it; a new
+    // format applies from the next call on.
+    append(pcm, out, done);
     if (result == MPG123_NEW_FORMAT) {
       long rate = 0;
       int channels = 0, encoding = 0;
       mpg123_getformat(h.get(), &rate, &channels, &encoding);
+      // One clip is one format: samples of another rate or channel count
+      // cannot share its interleaved buffer, so the clip ends where the
+      // stream changes format.
+      if (!pcm.samples.empty() && (rate != pcm.sampleRate || channels != pcm.channels)) break;
       pcm.sampleRate = static_cast<int>(rate);
       pcm.channels = channels;
     }
-    append(pcm, out, done);
     if (result == MPG123_NEED_MORE || result == MPG123_DONE) break;
     if (result != MPG123_OK && result != MPG123_NEW_FORMAT) return std::nullopt;
   }

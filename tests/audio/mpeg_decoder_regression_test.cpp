@@ -1,10 +1,9 @@
-// Inputs found by fuzzing the decoder. Each one made libmpg123 hand back no
-// samples on a call, and the empty chunk was then copied through a null
-// pointer (undefined behaviour that a sanitizer build reports). None of them
-// is audio: each must decode to nothing.
+// Inputs found by fuzzing the decoder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,9 @@ std::vector<std::uint8_t> wav_around(const std::vector<std::uint8_t>& data) {
   return bytes("RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body);
 }
 
+// Each of these made libmpg123 hand back no samples on a call, and the empty
+// chunk was then copied through a null pointer (undefined behaviour that a
+// sanitizer build reports). None of them is audio: each must decode to nothing.
 TEST(MpegDecoderRegression, InputsWithoutAudioDecodeToNothing) {
   const struct {
     const char* what;
@@ -43,6 +45,21 @@ TEST(MpegDecoderRegression, InputsWithoutAudioDecodeToNothing) {
     EXPECT_FALSE(decode_mpeg_audio(c.input).has_value()) << c.what;
     EXPECT_FALSE(decode_wav_clip(wav_around(c.input)).has_value()) << c.what << " in a WAV clip";
   }
+}
+
+// Frames whose channel count changes part way: the samples of both formats
+// used to land in one buffer labelled with the last format, so the clip held
+// a broken sample frame and its channels were swapped from then on.
+TEST(MpegDecoderRegression, AFormatChangeEndsTheClipInItsFirstFormat) {
+  std::ifstream file(QINGLAN_CHANNELS_CHANGE, std::ios::binary);
+  ASSERT_TRUE(file) << QINGLAN_CHANNELS_CHANGE;
+  const std::vector<std::uint8_t> input{std::istreambuf_iterator<char>(file), {}};
+  for (const auto& pcm : {decode_mpeg_audio(input), decode_wav_clip(wav_around(input))}) {
+    if (!pcm) continue;
+    ASSERT_GT(pcm->channels, 0);
+    EXPECT_EQ(pcm->samples.size() % static_cast<std::size_t>(pcm->channels), 0u);
+  }
+  EXPECT_TRUE(decode_mpeg_audio(input).has_value()) << "the frames before the change are audio";
 }
 
 }  // namespace
