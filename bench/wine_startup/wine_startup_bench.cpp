@@ -528,6 +528,7 @@ double median(std::vector<double> v) {
 template <typename Record, typename Field>
 std::vector<double> values(const std::vector<Record>& records, Field field) {
   std::vector<double> v;
+  v.reserve(records.size());
   for (const auto& record : records) v.push_back(record.*field);
   return v;
 }
