@@ -581,7 +581,7 @@ void print(const char* what, const char* unit, const Subject& program, const Sub
 
 void goal(const char* what, const std::vector<double>& v, double limit, const char* format) {
   const std::string figure = spread(v, format);
-  std::printf("  %-58s %-26s %s\n", what, figure.c_str(),
+  std::printf("  %-64s %-26s %s\n", what, figure.c_str(),
               v.empty()            ? "not measured"
               : median(v) <= limit ? "met"
                                    : "NOT met");
