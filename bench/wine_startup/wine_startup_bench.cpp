@@ -315,6 +315,7 @@ class Session {
       for (const auto until = Clock::now() + kSessionSettleTimeout;
            stat(socket.c_str(), &info) != 0 && Clock::now() < until;)
         std::this_thread::sleep_for(20ms);
+      if (stat(socket.c_str(), &info) != 0) return false;
     }
     if (!run_to_end({"/bin/sh", "-c", "exec wine wineboot"})) return false;
     keeper_ = start_keeper();
