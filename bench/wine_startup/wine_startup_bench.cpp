@@ -284,17 +284,6 @@ double load_now() {
   return one;
 }
 
-// The socket a wineserver for the prefix listens on, as Wine names it.
-std::string server_socket(const std::string& prefix) {
-  struct stat info {};
-  if (stat(prefix.c_str(), &info) != 0) return {};
-  char path[256];
-  std::snprintf(path, sizeof path, "/tmp/.wine-%u/server-%llx-%llx/socket", getuid(),
-                static_cast<unsigned long long>(info.st_dev),
-                static_cast<unsigned long long>(info.st_ino));
-  return path;
-}
-
 // The Wine session: a persistent wineserver (traced into a file, or not),
 // the prefix's services and the keeper.
 class Session {
@@ -310,7 +299,8 @@ class Session {
       const auto server =
           bench::start_process({"/bin/sh", "-c", "exec wineserver -f -p -d1 2>\"$0\"", trace_path});
       if (!server) return false;
-      const std::string socket = server_socket(std::getenv("WINEPREFIX"));
+      // It works in a folder of its own, the socket there once it listens.
+      const std::string socket = "/proc/" + std::to_string(*server) + "/cwd/socket";
       struct stat info {};
       for (const auto until = Clock::now() + kSessionSettleTimeout;
            stat(socket.c_str(), &info) != 0 && Clock::now() < until;)
