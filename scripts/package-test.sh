@@ -93,7 +93,9 @@ DEMO_HOST=127.0.0.1 DEMO_PREFERRED_PORT=$text_port
 [[ $text_host =~ ^127\.[0-9.]+$ ]] && DEMO_HOST=$text_host
 start_demo_server
 [[ $DEMO_URL == "http://$DEMO_HOST:$text_port/" ]] || die "the demo server is not on port $text_port"
-official=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1]).read().decode("gbk"))' \
+# Straight to the server, whatever proxy the environment names.
+official=$(python3 -c 'import sys, urllib.request as r
+print(r.build_opener(r.ProxyHandler({})).open(sys.argv[1]).read().decode("gbk"))' \
   "${DEMO_URL}buy/qinglanguanwang.txt") || die "the demo server gives no official site"
 
 program_pid=''
