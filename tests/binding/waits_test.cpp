@@ -48,7 +48,6 @@ TEST(PreciseWaitLength, ANegativeUnitWaitsNotAtAllAndHugeOnesStayPositive) {
 
 class Waits : public ::testing::Test {
  protected:
-  void SetUp() override { testing::act_as_user_interface_thread(); }
   // Nothing one case posted is left for the next.
   void TearDown() override { testing::drop_posted_events(); }
 };

@@ -8,9 +8,18 @@
 
 namespace qinglan::testing {
 
-// Makes the calling thread the user-interface thread, as the program's is:
-// on Windows it then owns a (hidden) window.
-void act_as_user_interface_thread();
+// While it lives, the thread that made it is a user-interface thread, as the
+// program's is: on Windows it owns a (hidden) top-level window meanwhile.
+class UserInterfaceThread {
+ public:
+  UserInterfaceThread();
+  ~UserInterfaceThread();
+  UserInterfaceThread(const UserInterfaceThread&) = delete;
+  UserInterfaceThread& operator=(const UserInterfaceThread&) = delete;
+
+ private:
+  [[maybe_unused]] void* window_ = nullptr;  // Windows: the window
+};
 
 // Runs `work` when this thread next dispatches its events, as a click would.
 void post_event(std::function<void()> work);

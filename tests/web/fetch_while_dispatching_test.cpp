@@ -22,8 +22,8 @@ using testing::post_event_after;
 
 class FetchWhileDispatching : public ::testing::Test {
  protected:
-  void SetUp() override { testing::act_as_user_interface_thread(); }
   void TearDown() override { testing::drop_posted_events(); }
+  testing::UserInterfaceThread userInterfaceThread_;
 };
 
 TEST_F(FetchWhileDispatching, EventsAreHandledUntilTheTextArrives) {

@@ -21,7 +21,9 @@ QObject*& receiver() {
 
 }  // namespace
 
-void act_as_user_interface_thread() {}
+// Qt's user-interface thread is the application's, windows or not.
+UserInterfaceThread::UserInterfaceThread() = default;
+UserInterfaceThread::~UserInterfaceThread() = default;
 
 void post_event(std::function<void()> work) {
   QMetaObject::invokeMethod(receiver(), std::move(work), Qt::QueuedConnection);

@@ -24,8 +24,8 @@ LRESULT CALLBACK receive(HWND window, UINT message, WPARAM id, LPARAM l) {
   return 0;
 }
 
-// A hidden top-level window of the thread that made it first: it receives
-// what is posted, and makes that thread one that owns windows.
+// A message-only window of the thread that made it first: it receives what
+// is posted, and no broadcast of another program's ever waits for it.
 HWND receiver() {
   static const HWND window = [] {
     WNDCLASSW windowClass{};
@@ -33,8 +33,8 @@ HWND receiver() {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"qinglan_test_posted_events";
     RegisterClassW(&windowClass);
-    return CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                           nullptr, windowClass.hInstance, nullptr);
+    return CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           windowClass.hInstance, nullptr);
   }();
   return window;
 }
@@ -47,8 +47,12 @@ UINT_PTR keep(std::function<void()> work) {
 
 }  // namespace
 
-void act_as_user_interface_thread() {
-  receiver();
+UserInterfaceThread::UserInterfaceThread()
+    : window_(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                              nullptr)) {}
+
+UserInterfaceThread::~UserInterfaceThread() {
+  DestroyWindow(static_cast<HWND>(window_));
 }
 
 void post_event(std::function<void()> work) {

@@ -16,7 +16,7 @@ namespace {
 // message is left for the program's own loop; the fetch left behind finishes
 // later without touching the caller.
 TEST(FetchWhileDispatchingOnWin32, QuittingEndsTheWaitWithAnEmptyTextAndKeepsTheQuit) {
-  testing::act_as_user_interface_thread();
+  const testing::UserInterfaceThread userInterfaceThread;
   auto held = std::make_shared<HeldFetch>();
   testing::post_event_after(20, [] { PostQuitMessage(3); });
   EXPECT_EQ(fetch_while_dispatching(held->blocking)("a"), "");
