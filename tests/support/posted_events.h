@@ -13,6 +13,8 @@ namespace qinglan::testing {
 class UserInterfaceThread {
  public:
   UserInterfaceThread();
+  // On Windows it destroys the window; only Qt's has nothing to do.
+  // NOLINTNEXTLINE(performance-trivially-destructible)
   ~UserInterfaceThread();
   UserInterfaceThread(const UserInterfaceThread&) = delete;
   UserInterfaceThread& operator=(const UserInterfaceThread&) = delete;
