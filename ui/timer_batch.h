@@ -13,9 +13,9 @@ namespace qinglan::ui {
 inline constexpr int kTimerBatchMs = 16;
 
 // Ticks run per wake-up for a timer of this interval (above 0): 1 from a
-// frame up, else as many intervals as make at least a frame.
-constexpr int ticksPerWake(int intervalMs) {
-  return intervalMs >= kTimerBatchMs ? 1 : (kTimerBatchMs + intervalMs - 1) / intervalMs;
+// batch up, else as many intervals as make at least a batch.
+constexpr int ticksPerWake(int intervalMs, int batchMs = kTimerBatchMs) {
+  return intervalMs >= batchMs ? 1 : (batchMs + intervalMs - 1) / intervalMs;
 }
 
 }  // namespace qinglan::ui

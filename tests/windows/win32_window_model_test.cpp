@@ -270,9 +270,9 @@ struct TimerMessages {
   }
 };
 
-// A 10 ms timer wakes the program once for two ticks: the ticks keep their
-// number, and reading the interval gives what was written.
-TEST_F(ModelTest, ATimerFasterThanAFrameRunsTwoTicksPerWakeUp) {
+// A 10 ms timer wakes the program once for four ticks (a 40 ms frame): the
+// ticks keep their number, and reading the interval gives what was written.
+TEST_F(ModelTest, ATimerFasterThanAFrameRunsFourTicksPerWakeUp) {
   HWND main = open(kMainWindow);
   ASSERT_NE(main, nullptr);
   int ticks = 0;
@@ -285,10 +285,10 @@ TEST_F(ModelTest, ATimerFasterThanAFrameRunsTwoTicksPerWakeUp) {
   ASSERT_NE(hook, nullptr);
   model->setNumber(kMainWindow, "公告时钟", Property::Interval, 10);
   EXPECT_EQ(model->number(kMainWindow, "公告时钟", Property::Interval), 10);
-  EXPECT_TRUE(pumpUntil([&] { return ticks >= 6; }));
+  EXPECT_TRUE(pumpUntil([&] { return ticks >= 12; }));
   model->setNumber(kMainWindow, "公告时钟", Property::Interval, 0);
   UnhookWindowsHookEx(hook);
-  EXPECT_EQ(ticks, 2 * TimerMessages::taken);
+  EXPECT_EQ(ticks, 4 * TimerMessages::taken);
 }
 
 // A tick that stops or restarts the timer, or closes its window, must not be

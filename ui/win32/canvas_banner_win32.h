@@ -16,7 +16,12 @@
 
 namespace qinglan::ui::win32 {
 
-inline constexpr ULONGLONG kFrameMs = 16;       // a 60 Hz screen shows no more
+// 25 frames a second: enough for a line of text to read as moving, and each
+// wake-up of the window costs several round trips through the window system
+// (under Wine, through its server), so a timer faster than this is run in
+// batches of this length (timer_batch.h).
+inline constexpr ULONGLONG kFrameMs = 40;
+inline constexpr int kTimerBatchWin32Ms = static_cast<int>(kFrameMs);
 inline constexpr UINT_PTR kLateFrameTimer = 1;  // the canvas's own timer id
 
 // What a strip shows; a strip is drawn again when any of it changes.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ui/timer_batch.h"
+#include "ui/win32/canvas_banner_win32.h"
 #include "ui/win32/model_impl_win32.h"
 
 namespace qinglan::ui::win32 {
@@ -20,7 +21,7 @@ void Win32WindowModel::Impl::setTimer(LiveWindow& window, LiveControl& timer, in
     return;
   }
   // Reads give the interval written; the system wakes once per batch.
-  timer.ticksPerWake = ui::ticksPerWake(timer.intervalMs);
+  timer.ticksPerWake = ui::ticksPerWake(timer.intervalMs, kTimerBatchWin32Ms);
   timer.timer.start(window.hwnd, timer.id,
                     static_cast<UINT>(timer.intervalMs * timer.ticksPerWake));
 }
