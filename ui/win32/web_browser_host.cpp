@@ -39,7 +39,7 @@ class WebBrowserHost::Site final : public IOleClientSite,
  public:
   explicit Site(HWND host) : host_(host) {}
 
-  void forget_host() { host_ = nullptr; }
+  void forgetHost() { host_ = nullptr; }
   // Gives the control the focus, as a click into the page would.
   void activate() {
     if (!host_ || !browser) return;
@@ -160,10 +160,10 @@ class WebBrowserHost::Site final : public IOleClientSite,
           statusText = utf8(text->bstrVal);
         break;
       case DISPID_NEWWINDOW2:  // (ppDisp, Cancel)
-        answer_new_window(argument(1), nullptr);
+        answerNewWindow(argument(1), nullptr);
         break;
       case DISPID_NEWWINDOW3:  // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl)
-        answer_new_window(argument(1), argument(4));
+        answerNewWindow(argument(1), argument(4));
         break;
       default:
         break;
@@ -171,14 +171,14 @@ class WebBrowserHost::Site final : public IOleClientSite,
     return S_OK;
   }
 
-  void request_answered() { answered_ = Answer::None; }
+  void requestAnswered() { answered_ = Answer::None; }
 
  private:
   enum class Answer { None, Open, Refuse };
 
   // One request for a new window may come as two events; the handler runs
   // once, on the first, and the second gets the same answer.
-  void answer_new_window(VARIANT* cancel, VARIANT* address) {
+  void answerNewWindow(VARIANT* cancel, VARIANT* address) {
     if (address && address->vt == VT_BSTR && address->bstrVal && answered_ == Answer::None)
       statusText = utf8(address->bstrVal);
     if (answered_ == Answer::None) {
@@ -190,6 +190,9 @@ class WebBrowserHost::Site final : public IOleClientSite,
       *cancel->pboolVal = answered_ == Answer::Refuse ? VARIANT_TRUE : VARIANT_FALSE;
   }
 
+  // Only Release() deletes it, on the last reference.
+  ~Site() = default;
+
   HWND host_;
   ULONG references_ = 1;
   Answer answered_ = Answer::None;
@@ -197,10 +200,10 @@ class WebBrowserHost::Site final : public IOleClientSite,
 
 namespace {
 
-LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRequestAnswered) {
     auto* site = reinterpret_cast<WebBrowserHost::Site*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (site) site->request_answered();
+    if (site) site->requestAnswered();
     return 0;
   }
   if (message == WM_SETFOCUS) {
@@ -212,11 +215,11 @@ LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool register_host_class() {
+bool registerHostClass() {
   static const bool registered = [] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = host_procedure;
+    windowClass.lpfnWndProc = hostProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -234,8 +237,8 @@ void release(T*& pointer) {
 
 }  // namespace
 
-std::unique_ptr<WebBrowserHost> make_web_browser(HWND parent, RECT rect, BrowserLog log,
-                                                 const CLSID* control) {
+std::unique_ptr<WebBrowserHost> makeWebBrowser(HWND parent, RECT rect, BrowserLog log,
+                                               const CLSID* control) {
   if (!log) log = base::log_line;
   auto fail = [&](const char* step, HRESULT result) {
     char line[160];
@@ -245,7 +248,7 @@ std::unique_ptr<WebBrowserHost> make_web_browser(HWND parent, RECT rect, Browser
     log(line);
     return nullptr;
   };
-  if (!register_host_class()) return fail("RegisterClassExW", HRESULT_FROM_WIN32(GetLastError()));
+  if (!registerHostClass()) return fail("RegisterClassExW", HRESULT_FROM_WIN32(GetLastError()));
 
   std::unique_ptr<WebBrowserHost> host(new WebBrowserHost);
   host->host_ = CreateWindowExW(0, kHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
@@ -293,9 +296,9 @@ std::unique_ptr<WebBrowserHost> make_web_browser(HWND parent, RECT rect, Browser
   return host;
 }
 
-BrowserFactory web_browser_factory(BrowserLog log) {
+BrowserFactory webBrowserFactory(BrowserLog log) {
   return [log = std::move(log)](HWND parent, RECT rect) -> std::unique_ptr<BrowserControl> {
-    return make_web_browser(parent, rect, log);
+    return makeWebBrowser(parent, rect, log);
   };
 }
 
@@ -328,7 +331,7 @@ WebBrowserHost::~WebBrowserHost() {
     DestroyWindow(host_);
   }
   if (site_) {
-    site_->forget_host();
+    site_->forgetHost();
     site_->newWindowHandler = nullptr;
     release(site_);
   }
