@@ -80,6 +80,12 @@ struct NativeKind {
   LONG buttonType = -1;
 };
 
+// Buttons, statics and tab controls answer some messages in the model: they
+// are made from the program's own classes, which keep the system's names.
+bool madeFromProgramsClass(const std::wstring& windowClass) {
+  return windowClass == L"Button" || windowClass == L"Static" || windowClass == L"SysTabControl32";
+}
+
 NativeKind nativeKind(Kind kind) {
   switch (kind) {
     case Kind::EditBox:
@@ -196,6 +202,13 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
     EXPECT_EQ(GetAncestor(h, GA_ROOT), window);
     const NativeKind kind = nativeKind(c.kind);
     EXPECT_EQ(classOf(h), kind.windowClass);
+    // Never subclassed: under Wine a subclass costs each message a request to
+    // the window server.
+    EXPECT_EQ(GetWindowLongPtrW(h, GWLP_WNDPROC), GetClassLongPtrW(h, GCLP_WNDPROC));
+    if (madeFromProgramsClass(classOf(h))) {
+      EXPECT_EQ(reinterpret_cast<HMODULE>(GetClassLongPtrW(h, GCLP_HMODULE)),
+                GetModuleHandleW(nullptr));
+    }
     const LONG style = static_cast<LONG>(GetWindowLongPtrW(h, GWL_STYLE));
     if (kind.buttonType >= 0) {
       EXPECT_EQ(style & BS_TYPEMASK, kind.buttonType);

@@ -26,9 +26,8 @@ HBRUSH groundFor(HWND control, HDC dc) {
                                                reinterpret_cast<LPARAM>(control)));
 }
 
-// The text the window keeps, read without a message: a message to a
-// subclassed control costs property look-ups in the window system, and this
-// is read for every frame.
+// The text the window keeps, read without a message: this is read for every
+// frame.
 std::wstring keptText(HWND hwnd) {
   wchar_t text[4096] = {};  // far past what a banner shows
   const int n = InternalGetWindowText(hwnd, text, static_cast<int>(std::size(text)));
@@ -204,7 +203,7 @@ std::optional<LRESULT> Win32WindowModel::Impl::canvasLabelMessage(LiveWindow& wi
     case WM_ENABLE: {
       // A static control draws itself at once on these, bypassing WM_PAINT:
       // the canvas's picture of it goes back over that.
-      const LRESULT result = DefSubclassProc(label.hwnd, msg, wp, lp);
+      const LRESULT result = callBaseProc(label, label.hwnd, msg, wp, lp);
       if (IsWindowVisible(label.hwnd)) {
         HDC dc = GetDC(label.hwnd);
         paintCanvas(window, *canvas, dc, origin);

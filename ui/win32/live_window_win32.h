@@ -47,6 +47,7 @@ struct LiveControl {
   int sliderPosition = 0;   // sliders: the last position reported
   bool hover = false;       // hyperlink labels, push buttons: the pointer is over it
   std::unique_ptr<BrowserControl> browser;
+  WNDPROC baseProc = nullptr;  // attached controls: the system class's procedure
   // Canvases: the strip their label is shown from (canvas_banner_win32.h),
   // when the last frame was shown, whether a later one waits on the timer.
   std::shared_ptr<CanvasStrip> strip;

@@ -31,8 +31,12 @@ void registerClasses();
 ATOM windowClassAtom();
 // The live window that a window of kWindowClass carries; null for another class.
 LiveWindow* liveOf(HWND hwnd);
-LRESULT CALLBACK controlSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                     DWORD_PTR data);
+// From here on the control's messages reach Impl::controlMessage; false when
+// it was not made from one of the model's control classes (button, static,
+// tab control).
+bool attachControl(LiveWindow& window, LiveControl& control);
+// What the system's control does with a message to an attached control.
+LRESULT callBaseProc(const LiveControl& control, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // The layouts were drawn for a window frame of these widths: the client area
 // is the description's outer size less this frame, whatever frame the system
@@ -111,7 +115,9 @@ class Win32WindowModel::Impl {
   void updateVisibility(LiveWindow& window);
   bool isShown(LiveWindow& window, const ControlDesc& desc);
   HFONT font(const ui::Font& record, UINT dpi);
-  void setFont(LiveControl& control, const ui::Font& record, UINT dpi);
+  // Without redraw where the control is painted anew anyway: just made, or
+  // the whole window redrawn after.
+  void setFont(LiveControl& control, const ui::Font& record, UINT dpi, bool redraw = true);
   // The window moved to a screen of another DPI: everything scaled anew.
   void changeDpi(LiveWindow& window, UINT dpi, const RECT* suggested);
   void setPicture(LiveControl& control, const ui::Bytes& bytes);

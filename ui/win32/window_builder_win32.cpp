@@ -257,9 +257,6 @@ void fitComboHeight(HWND combo, int height) {
 
 }  // namespace
 
-LRESULT CALLBACK controlSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                     DWORD_PTR data);
-
 class ControlBuilder {
  public:
   ControlBuilder(Win32WindowModel::Impl& model, LiveWindow& window)
@@ -340,7 +337,8 @@ class ControlBuilder {
     // messages, which a button drawn by the visual styles ignores.
     if (d.kind == Kind::CheckBox || d.kind == Kind::RadioButton || d.kind == Kind::GroupBox)
       SetWindowTheme(control.hwnd, L"", L"");
-    model_.setFont(control, control.font, window_.dpi);
+    // A window just made paints all of itself when it first shows.
+    model_.setFont(control, control.font, window_.dpi, false);
     fillInitialValues(control, window_.dpi);
     if (d.kind == Kind::ComboBox) fitComboHeight(control.hwnd, height);
     if (d.kind == Kind::PictureBox && d.picture != Asset::None && model_.assets_) {
@@ -350,8 +348,7 @@ class ControlBuilder {
     LiveControl* drawnBy = model_.drawingCanvas(window_, control);
     if (d.kind == Kind::PictureBox || d.kind == Kind::HyperlinkLabel || d.kind == Kind::GroupBox ||
         d.kind == Kind::TabControl || d.kind == Kind::PushButton || drawnBy)
-      SetWindowSubclass(control.hwnd, controlSubclassProc, control.id,
-                        reinterpret_cast<DWORD_PTR>(&window_));
+      attachControl(window_, control);
     if (drawnBy) model_.placeCanvasLabel(window_, control, *drawnBy);
     if (d.kind == Kind::StatusBar) model_.dockStatusBars(window_);
   }
@@ -517,11 +514,12 @@ HFONT Win32WindowModel::Impl::font(const ui::Font& record, UINT dpi) {
   return f;
 }
 
-void Win32WindowModel::Impl::setFont(LiveControl& control, const ui::Font& record, UINT dpi) {
+void Win32WindowModel::Impl::setFont(LiveControl& control, const ui::Font& record, UINT dpi,
+                                     bool redraw) {
   control.font = record;
   control.hfont = font(record, dpi);
   if (control.hwnd && !control.browser)
-    SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.hfont), TRUE);
+    SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.hfont), redraw);
 }
 
 void Win32WindowModel::Impl::changeDpi(LiveWindow& window, UINT dpi, const RECT* suggested) {
@@ -539,7 +537,7 @@ void Win32WindowModel::Impl::changeDpi(LiveWindow& window, UINT dpi, const RECT*
   SendMessageW(window.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(ui::Font{}, dpi)), FALSE);
   for (auto& [name, control] : window.controls) {
     if (!control.hwnd) continue;
-    setFont(control, control.font, dpi);
+    setFont(control, control.font, dpi, false);  // all redrawn below
     if (control.desc->kind == Kind::StatusBar) setStatusParts(control.hwnd, *control.desc, dpi);
   }
   placeAll(window);

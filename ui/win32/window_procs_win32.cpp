@@ -1,10 +1,14 @@
 // The window classes of the model and their procedures: windows, canvases,
-// the message-only window that runs other threads' calls, and the subclass
-// of every control, which raises the mouse events.
+// the message-only window that runs other threads' calls, and the classes the
+// controls that answer messages of their own are made from (mouse events,
+// link colours, painting).
 // windows.h comes before the headers that build on it.
 #include <windows.h>
 
 #include <commctrl.h>
+
+#include <array>
+#include <unordered_map>
 
 #include "ui/win32/model_impl_win32.h"
 
@@ -71,6 +75,62 @@ LRESULT CALLBACK callProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 ATOM registeredWindowClass = 0;
 
+// Controls take their behaviour from classes of the program's own, each built
+// on a system class whose procedure runs beneath ours. They keep the system
+// class's name, registered as the program's local class: a window made with
+// the program's instance finds it first, and whatever reads the class name
+// (screen readers, visual styles, the system's dialog code) still sees the
+// system's control. A subclass would cost each message a window property
+// lookup, which Wine answers in its server.
+struct BaseClass {
+  const wchar_t* name;
+  WNDPROC ours;
+  WNDPROC base = nullptr;  // the system class's procedure
+};
+
+// The controls attached to the model, looked up without a window property.
+// Windows and their messages belong to the thread that made them.
+struct Attached {
+  LiveWindow* window;
+  LiveControl* control;
+};
+thread_local std::unordered_map<HWND, Attached> attachedControls;
+
+template <std::size_t index>
+LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+std::array<BaseClass, 3> baseClasses{{
+    {WC_BUTTONW, controlProc<0>},
+    {WC_STATICW, controlProc<1>},
+    {WC_TABCONTROLW, controlProc<2>},
+}};
+
+template <std::size_t index>
+LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  const WNDPROC base = baseClasses[index].base;
+  auto it = attachedControls.find(hwnd);
+  if (it == attachedControls.end()) return CallWindowProcW(base, hwnd, msg, wp, lp);
+  const Attached attached = it->second;
+  if (msg == WM_NCDESTROY) attachedControls.erase(it);
+  if (!attached.window->model) return CallWindowProcW(base, hwnd, msg, wp, lp);
+  return attached.window->model->controlMessage(*attached.window, *attached.control, hwnd, msg, wp,
+                                                lp);
+}
+
+void registerControlClasses(HINSTANCE instance) {
+  for (BaseClass& c : baseClasses) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    if (!GetClassInfoExW(nullptr, c.name, &wc)) continue;
+    c.base = wc.lpfnWndProc;
+    wc.lpfnWndProc = c.ours;
+    wc.hInstance = instance;
+    wc.style &= ~CS_GLOBALCLASS;  // the program's own; other modules keep the system's
+    wc.lpszClassName = c.name;
+    if (!RegisterClassExW(&wc)) c.base = nullptr;
+  }
+}
+
 }  // namespace
 
 LiveWindow* liveOf(HWND hwnd) {
@@ -106,29 +166,37 @@ void registerClasses() {
     call.hInstance = instance;
     call.lpszClassName = kCallClass;
     RegisterClassExW(&call);
+    registerControlClasses(instance);
     return true;
   }();
   (void)registered;
 }
 
-LRESULT CALLBACK controlSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                     DWORD_PTR data) {
-  auto* live = reinterpret_cast<LiveWindow*>(data);
-  LiveControl* control = live ? live->findById(static_cast<UINT>(id)) : nullptr;
-  if (!control || !live->model) return DefSubclassProc(hwnd, msg, wp, lp);
-  return live->model->controlMessage(*live, *control, hwnd, msg, wp, lp);
+bool attachControl(LiveWindow& window, LiveControl& control) {
+  const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control.hwnd, GWLP_WNDPROC));
+  for (const BaseClass& c : baseClasses) {
+    if (c.ours != proc || !c.base) continue;
+    control.baseProc = c.base;
+    attachedControls[control.hwnd] = Attached{&window, &control};
+    return true;
+  }
+  return false;
+}
+
+LRESULT callBaseProc(const LiveControl& control, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return CallWindowProcW(control.baseProc, hwnd, msg, wp, lp);
 }
 
 LRESULT Win32WindowModel::Impl::controlMessage(LiveWindow& window, LiveControl& control, HWND hwnd,
                                                UINT msg, WPARAM wp, LPARAM lp) {
   const ControlDesc& d = *control.desc;
   if (msg == WM_LBUTTONDOWN) {
-    const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+    const LRESULT result = callBaseProc(control, hwnd, msg, wp, lp);
     fire(d.events, Event::LeftButtonPressed);
     return result;
   }
   if (msg == WM_LBUTTONUP && d.kind == Kind::PictureBox) {
-    const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+    const LRESULT result = callBaseProc(control, hwnd, msg, wp, lp);
     fire(d.events, Event::LeftButtonReleased);
     return result;
   }
@@ -158,12 +226,11 @@ LRESULT Win32WindowModel::Impl::controlMessage(LiveWindow& window, LiveControl& 
   }
   if (const auto answer = canvasLabelMessage(window, control, msg, wp, lp)) return *answer;
   if (msg == WM_PAINT && d.kind == Kind::TabControl) {
-    const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+    const LRESULT result = callBaseProc(control, hwnd, msg, wp, lp);
     fillPage(control);
     return result;
   }
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, controlSubclassProc, control.id);
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return callBaseProc(control, hwnd, msg, wp, lp);
 }
 
 }  // namespace qinglan::ui::win32
