@@ -10,7 +10,6 @@
 #include <uxtheme.h>
 
 #include <algorithm>
-#include <ranges>
 
 #include "base/win32/colour.h"
 #include "ui/win32/model_impl_win32.h"
@@ -429,9 +428,9 @@ std::unique_ptr<LiveWindow> Win32WindowModel::Impl::buildWindow(const WindowDesc
   for (const ControlDesc& control : desc.controls) builder.build(control);
   // Containers lie under what they contain: tab controls and group boxes go
   // to the bottom, the outermost last.
-  for (const auto& control : std::ranges::reverse_view(desc.controls)) {
-    if (control.kind != Kind::TabControl && control.kind != Kind::GroupBox) continue;
-    if (LiveControl* c = window->find(control.name); c && c->hwnd)
+  for (auto it = desc.controls.rbegin(); it != desc.controls.rend(); ++it) {
+    if (it->kind != Kind::TabControl && it->kind != Kind::GroupBox) continue;
+    if (LiveControl* c = window->find(it->name); c && c->hwnd)
       SetWindowPos(c->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   dockStatusBars(*window);
