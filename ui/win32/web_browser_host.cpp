@@ -173,6 +173,10 @@ class WebBrowserHost::Site final : public IOleClientSite,
 
   void requestAnswered() { answered_ = Answer::None; }
 
+ protected:
+  // Only Release() deletes it, on the last reference.
+  ~Site() = default;
+
  private:
   enum class Answer { None, Open, Refuse };
 
@@ -189,9 +193,6 @@ class WebBrowserHost::Site final : public IOleClientSite,
     if (cancel && cancel->vt == (VT_BYREF | VT_BOOL) && cancel->pboolVal)
       *cancel->pboolVal = answered_ == Answer::Refuse ? VARIANT_TRUE : VARIANT_FALSE;
   }
-
-  // Only Release() deletes it, on the last reference.
-  ~Site() = default;
 
   HWND host_;
   ULONG references_ = 1;
