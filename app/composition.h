@@ -12,22 +12,11 @@
 #include "config/build_settings.h"
 #include "config/shared_texts.h"
 #include "ui/handler_table.h"
-
-#ifdef _WIN32
-#include "ui/win32/win32_window_model.h"
-#else
-#include "ui/qt/qt_window_model.h"
-#endif
+// PlatformWindowModel and PlatformSeams, from the platform's folder
+// (app/qt/ or app/win32/), which the build puts on the include path.
+#include "platform_window_model.h"
 
 namespace qinglan::app {
-
-#ifdef _WIN32
-using PlatformWindowModel = ui::win32::Win32WindowModel;
-using PlatformSeams = ui::win32::Seams;
-#else
-using PlatformWindowModel = ui::qt::QtWindowModel;
-using PlatformSeams = ui::qt::Seams;
-#endif
 
 // Where the program meets the outside world; tests point it elsewhere.
 struct Environment {

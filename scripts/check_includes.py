@@ -40,6 +40,7 @@ ALLOWED = {
     "web": {"binding", "ui", "net", "config"},
     "app/win32": {"app", "panel", "web/win32", "web", "binding/win32", "binding", "ui/win32", "ui",
                   "net", "audio", "assets", "config"},
+    "app/qt": {"app", "ui/qt", "ui", "config"},
     "app": {"panel", "web", "binding", "ui/qt", "ui/win32", "ui", "net", "audio", "assets", "config"},
 }
 # What every folder may include besides its table row.

@@ -1,21 +1,32 @@
+// The waits on every platform: how long each lasts, which return at once,
+// which dispatch the events that arrive while they wait (and at once, not
+// when the wait ends), and that the pumping ones sleep between events.
 #include "binding/waits.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
+#include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
-#include "tests/support/wait_cases.h"
+#include "tests/support/posted_events.h"
 
 namespace qinglan::binding {
 namespace {
 
 using namespace std::chrono_literals;
 using std::chrono::nanoseconds;
-using testing::elapsed_ms;
+using testing::post_event;
+using testing::post_event_after;
+using testing::process_cpu_ms;
+
+double elapsed_ms(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
 
 TEST(PreciseWaitLength, FollowsTheUnitTable) {
   struct Case {
@@ -35,65 +46,93 @@ TEST(PreciseWaitLength, ANegativeUnitWaitsNotAtAllAndHugeOnesStayPositive) {
   EXPECT_GT(precise_wait_length(2147483647, 5).count(), 0);
 }
 
-TEST(Waits, LastAtLeastTheirLength) {
-  for (const testing::TimedWait& c : testing::timed_waits()) {
+class Waits : public ::testing::Test {
+ protected:
+  // Nothing one case posted is left for the next.
+  void TearDown() override { testing::drop_posted_events(); }
+};
+
+TEST_F(Waits, LastAtLeastTheirLengthAndNotMuchLonger) {
+  const struct {
+    const char* name;
+    std::function<void()> wait;
+    double ms;
+  } cases[] = {
+      {"precise_wait", [] { precise_wait(30); }, 30},
+      {"precise_wait seconds unit", [] { precise_wait(1, 250); }, 250},
+      {"wait_microseconds", [] { wait_microseconds(20000); }, 20},
+      {"wait_microseconds, below a millisecond", [] { wait_microseconds(700); }, 0.7},
+      {"pump_events_for", [] { pump_events_for(40); }, 40},
+      {"plain_sleep", [] { plain_sleep(20); }, 20},
+  };
+  for (const auto& c : cases) {
     const double took = elapsed_ms(c.wait);
     EXPECT_GE(took, c.ms) << c.name;
     EXPECT_LT(took, c.ms + 500) << c.name;
   }
 }
 
-TEST(Waits, NothingToWaitReturnsAtOnce) {
-  for (const auto& wait : testing::waits_with_nothing_to_wait()) EXPECT_LT(elapsed_ms(wait), 20);
+TEST_F(Waits, NothingToWaitReturnsAtOnce) {
+  const std::function<void()> waits[] = {[] { precise_wait(0); }, [] { precise_wait(-3, 2); },
+                                         [] { wait_microseconds(-1); }, [] { pump_events_for(0); },
+                                         [] { plain_sleep(-10); }};
+  for (const auto& wait : waits) EXPECT_LT(elapsed_ms(wait), 20);
 }
 
-// A handler posted before the wait stands for a click during it.
-bool runs_during(const std::function<void()>& wait) {
-  bool ran = false;
-  QTimer::singleShot(0, [&] { ran = true; });
+// An event posted before the wait stands for a click during it.
+bool handled_during(const std::function<void()>& wait) {
+  bool handled = false;
+  post_event([&] { handled = true; });
   wait();
-  bool during = ran;
-  QCoreApplication::processEvents();  // leaves no handler for the next case
+  const bool during = handled;
+  testing::drop_posted_events();  // the flag goes with this call
   return during;
 }
 
-TEST(Waits, PumpingWaitsDispatchEventsAndThePlainSleepDoesNot) {
-  for (const testing::DispatchCase& c : testing::dispatch_cases())
-    EXPECT_EQ(runs_during(c.wait), c.dispatches) << c.name;
+TEST_F(Waits, PumpingWaitsDispatchEventsAndThePlainSleepDoesNot) {
+  const struct {
+    const char* name;
+    std::function<void()> wait;
+    bool dispatches;
+  } cases[] = {
+      {"precise_wait", [] { precise_wait(30); }, true},
+      {"wait_microseconds", [] { wait_microseconds(30000); }, true},
+      {"pump_events_for", [] { pump_events_for(30); }, true},
+      {"process_pending_events", [] { process_pending_events(); }, true},
+      {"plain_sleep", [] { plain_sleep(30); }, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(handled_during(c.wait), c.dispatches) << c.name;
 }
 
-TEST(Waits, AHandlerRunsAtOnceNotWhenTheWaitEnds) {
-  QElapsedTimer clock;
-  clock.start();
-  qint64 ranAfter = -1;
-  QTimer::singleShot(10, [&] { ranAfter = clock.elapsed(); });
+TEST_F(Waits, AnEventIsHandledWhenItArrivesNotWhenTheWaitEnds) {
+  const auto start = std::chrono::steady_clock::now();
+  double handledAfter = -1;
+  post_event_after(10, [&] {
+    handledAfter =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  });
   precise_wait(300);
-  ASSERT_GE(ranAfter, 0);
-  EXPECT_LT(ranAfter, 250);
+  ASSERT_GE(handledAfter, 0);
+  EXPECT_LT(handledAfter, 250);
 }
 
-double cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+TEST_F(Waits, PumpingWaitsSleepBetweenEventsInsteadOfSpinning) {
+  const std::function<void()> waits[] = {[] { pump_events_for(300); }, [] { precise_wait(300); }};
+  for (const auto& wait : waits) {
+    const double cpuBefore = process_cpu_ms();
+    const double wall = elapsed_ms(wait);
+    EXPECT_LT(process_cpu_ms() - cpuBefore, wall / 2);  // a busy loop would use all of it
+  }
 }
 
-TEST(Waits, PumpEventsForSleepsBetweenEventsInsteadOfSpinning) {
-  double cpuBefore = cpu_seconds();
-  double wall = elapsed_ms([] { pump_events_for(300); });
-  double cpuMs = (cpu_seconds() - cpuBefore) * 1000;
-  EXPECT_LT(cpuMs, wall / 2);  // a busy loop would use all of it
-}
-
-TEST(Waits, WithoutAnEventLoopTheWaitsStillEndOnTime) {
+TEST_F(Waits, OnAThreadWithoutAnEventLoopTheWaitsStillEndOnTime) {
   double took = 0;
   std::thread([&] { took = elapsed_ms([] { precise_wait(40); }); }).join();
   EXPECT_GE(took, 40);
   EXPECT_LT(took, 540);
 }
 
-TEST(Waits, PlainSleepHookReplacesTheSleep) {
+TEST_F(Waits, PlainSleepHookReplacesTheSleep) {
   std::vector<int> slept;
   set_plain_sleep_hook([&](int ms) { slept.push_back(ms); });
   EXPECT_LT(elapsed_ms([] { plain_sleep(5000); }), 20);

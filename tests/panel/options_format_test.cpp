@@ -1,8 +1,9 @@
 // The options file as both programs keep it, run by the Linux and the
 // Windows build alike: files the earlier Linux and Windows programs saved
-// still load; a save writes the one format and reads back whole; a file too
-// large to be ours, a read-only file and a missing settings folder are
-// handled the same on both.
+// still load; a save writes the one format and reads back whole; damaged
+// and foreign files give what they can and the next save replaces them; a
+// file too large to be ours, a read-only file, a folder that cannot be made
+// and a missing settings folder are handled the same on both.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "panel/option_ini.h"
 #include "panel/option_table.h"
 #include "panel/options_file.h"
+#include "tests/panel/panel_fixture.h"
 #include "ui/descriptions.h"
 
 namespace qinglan::panel {
@@ -105,6 +107,15 @@ class OptionsFormat : public ::testing::Test {
     std::ifstream in(native(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  // What the options folder holds besides the file and the lock of a save.
+  std::vector<std::string> left_beside() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(native().parent_path())) {
+      const std::string name = base::utf8_of(entry.path().filename());
+      if (name != "options.ini" && name != "options.ini.lock") names.push_back(name);
+    }
+    return names;
+  }
 
   fs::path dir_;
 };
@@ -120,25 +131,33 @@ TEST_F(OptionsFormat, ASaveWritesTheOneFormatOnEverySystemAndLoadsBackWhole) {
   ASSERT_TRUE(save_options_file(file(), table(), fixture_values()));
   EXPECT_EQ(contents(), kLinuxFile);
   EXPECT_EQ(load_options_file(file(), table()), fixture_values());
+  // Saved again over the old file, with no temporary file left beside it.
+  const OptionSnapshot again = {{"编辑框8", std::string("again")}};
+  ASSERT_TRUE(save_options_file(file(), table(), again));
+  EXPECT_EQ(load_options_file(file(), table()), again);
+  EXPECT_EQ(left_beside(), std::vector<std::string>{});
 }
 
 TEST_F(OptionsFormat, TextsReadBackWhateverTheyHold) {
-  const std::string texts[] = {"",       " both ends ", "\"",     "\"quoted\"",  "@",
-                               "@@",     "@Invalid()",  "a,b",    ";comment",    "=",
-                               "[x]",    "\\",          "\\x41",
-                               "\1777",  // DEL, then a digit
-                               "\t\r\n", "😀",           "%U4E3B", "中文，标点。"};
+  // "\1777" is DEL, then a digit.
+  const std::string texts[] = {
+      "",           " both ends ", "\"",          "\"quoted\"",      "@",     "@@",
+      "@Invalid()", "a,b",         ";comment",    "x;y#z",           "=",     "key=value",
+      "[x]",        "[section]",   "\\",          "back\\slash",     "\\x41", "\\x41\\n",
+      "\1777",      "\t\r\n",      "tab\there",   "line\nbreak\r\n", "true",  "-1",
+      "😀",          "%U4E3B",      "中文，标点。"};
   for (const auto& text : texts) {
     const OptionSnapshot saved = {{"编辑框8", text},
                                   {"组合框2", ComboState{1, text}},
-                                  {"列表框1", std::vector<std::string>{text, text + "2"}}};
+                                  {"列表框1", std::vector<std::string>{text, "", text + "2"}}};
     ASSERT_TRUE(save_options_file(file(), table(), saved));
     EXPECT_EQ(load_options_file(file(), table()), saved) << text;
   }
 }
 
 // Each file loads as `loads`; a line or a value that does not read is passed
-// over, a file without our format mark gives nothing.
+// over, a file without our format mark gives nothing. The next save replaces
+// the file whole.
 TEST_F(OptionsFormat, WhatDoesNotReadIsPassedOverAndForeignFilesGiveNothing) {
   const struct {
     const char* what;
@@ -146,6 +165,8 @@ TEST_F(OptionsFormat, WhatDoesNotReadIsPassedOverAndForeignFilesGiveNothing) {
     OptionSnapshot loads;
   } cases[] = {
       {"binary garbage", std::string("\x00\xff[\x01=\n\x80\x81garbage\x00\x02", 16), {}},
+      {"half a file", "[General]\nformat=1\n[主窗口]\n编辑框8", {}},
+      {"an unclosed section", "[General]\nformat=1\n[unclosed\n", {}},
       {"another format", "[General]\nformat=2\n[主窗口]\n编辑框8=x\n", {}},
       {"no format mark", "[主窗口]\n编辑框8=x\n", {}},
       {"values of the wrong type",
@@ -157,6 +178,10 @@ TEST_F(OptionsFormat, WhatDoesNotReadIsPassedOverAndForeignFilesGiveNothing) {
        "[General]\nformat=1\n[%U4E3B%U7A97%U53E3]\n%U7F16%U8F91%U68468=a,b\n"
        "%U7EC4%U5408%U68462\\selection=0\n%U7EC4%U5408%U68462\\text=@Invalid()\n",
        {}},
+      {"values of the wrong type, as the Windows program wrote them",
+       "[General]\r\nformat=1\r\n[主窗口]\r\n选择框50=maybe\r\n滑块条4=3\r\n"
+       "组合框2/selection=2\r\n列表框1/1/item=a\r\n列表框1/size=2\r\n编辑框8=ok\r\n",
+       {{"滑块条4", std::int64_t{3}}, {"编辑框8", std::string("ok")}}},
       {"bad and cut-off escapes of the Windows program",
        "[General]\r\nformat=1\r\n[主窗口]\r\n编辑框8=\\q\r\n组合框2/selection=1\r\n"
        "组合框2/text=\\x4\r\n滑块条4=3\r\n",
@@ -172,6 +197,8 @@ TEST_F(OptionsFormat, WhatDoesNotReadIsPassedOverAndForeignFilesGiveNothing) {
   for (const auto& c : cases) {
     put(c.bytes);
     EXPECT_EQ(load_options_file(file(), table()), c.loads) << c.what;
+    ASSERT_TRUE(save_options_file(file(), table(), fixture_values())) << c.what;
+    EXPECT_EQ(load_options_file(file(), table()), fixture_values()) << c.what;
   }
 }
 
@@ -197,6 +224,20 @@ TEST_F(OptionsFormat, AReadOnlyFileIsLeftAloneAndTheSaveFails) {
                   fs::perm_options::remove);
   EXPECT_FALSE(save_options_file(file(), table(), {{"滑块条4", std::int64_t{2}}}));
   EXPECT_EQ(contents(), kWindowsFile);
+}
+
+// A folder that cannot exist, its parent being a file: the save fails, and
+// the button says so with the file's path.
+TEST_F(OptionsFormat, ASaveWhoseFolderCannotBeMadeFailsAndSaysWhere) {
+  std::ofstream(dir_ / "blocker").put('x');
+  const std::string path = base::utf8_of(dir_ / "blocker" / "qinglan" / "options.ini");
+  EXPECT_FALSE(save_options_file(path, table(), fixture_values()));
+
+  testing::FakeWindowModel model;
+  testing::put_description_values(model);
+  testing::BoundPanel panel(model, {"", {}, path, testing::logging_waits(model)});
+  panel.click(ui::Handler::SaveWithMessage);
+  EXPECT_EQ(model.messages(), std::vector<std::string>{"保存失败！无法写入配置文件：" + path});
 }
 
 // Without a settings folder there is no options file: a save fails and

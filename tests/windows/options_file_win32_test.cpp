@@ -1,6 +1,6 @@
-// The options file on Windows: what one save stores, the next load gives
-// back, whatever the texts hold; damaged or foreign files give nothing and
-// are replaced by the next save; a save that cannot write says so.
+// The options file and Windows' file system: links and folders where the file
+// should be, what killed saves left behind, and where the user's file lives.
+// What every platform shares is in tests/panel/options_format_test.cpp.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,7 +19,6 @@ namespace qinglan::panel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
 
 std::string utf8(const fs::path& path) {
   std::u8string text = path.u8string();
@@ -46,11 +45,6 @@ class OptionsFileWin32 : public ::testing::Test {
   std::string file() const { return utf8(native()); }
   fs::path native() const { return dir / L"配置" / L"options.ini"; }
 
-  void write_raw(std::string_view bytes) {
-    fs::create_directories(native().parent_path());
-    std::ofstream(native(), std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-  }
-
   OptionSnapshot tagged(const std::string& tag) {
     FakeWindowModel model;
     put_tagged_values(model, tag);
@@ -60,74 +54,6 @@ class OptionsFileWin32 : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(OptionsFileWin32, ASaveIsLoadedBackWhole) {
-  const OptionSnapshot saved = tagged("甲");
-  ASSERT_TRUE(save_options_file(file(), table(), saved));
-  EXPECT_EQ(load_options_file(file(), table()), saved);
-  // Saved again over the old file, with no temporary file left beside it.
-  ASSERT_TRUE(save_options_file(file(), table(), tagged("乙")));
-  EXPECT_EQ(load_options_file(file(), table()), tagged("乙"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(native().parent_path()), {}), 1);
-}
-
-TEST_F(OptionsFileWin32, TextsSurviveTheFileWhateverTheyHold) {
-  const Lines texts = {"a,b",         " lead and trail ", "x;y#z",    "\"quoted\"", "@Invalid()",
-                       "back\\slash", "中文，标点。",     "",         "key=value",  "[section]",
-                       "tab\there",   "line\nbreak\r\n",  "\\x41\\n", "true",       "-1"};
-  for (const auto& text : texts) {
-    OptionSnapshot saved = {
-        {"编辑框8", text}, {"组合框2", ComboState{1, text}}, {"列表框1", Lines{text, "", text}}};
-    ASSERT_TRUE(save_options_file(file(), table(), saved));
-    EXPECT_EQ(load_options_file(file(), table()), saved) << text;
-  }
-}
-
-TEST_F(OptionsFileWin32, CorruptOrForeignFilesGiveNothingAndAreReplacedByTheNextSave) {
-  const std::pair<const char*, std::string> files[] = {
-      {"binary garbage", std::string("\x00\xff[\x01=\n\x80\x81garbage\x00\x02", 16)},
-      {"foreign settings", "[General]\nformat=7\n[options]\nvolume=3\n"},
-      {"half a file", "[General]\nformat=1\n[主窗口]\n编辑框8"},
-      {"unclosed section", "[General]\nformat=1\n[unclosed\n"},
-      {"bad escape", "[General]\nformat=1\n[主窗口]\n编辑框8=\\q\n"},
-      {"truncated escape", "[General]\nformat=1\n[主窗口]\n编辑框8=\\x4\n"},
-  };
-  for (const auto& [what, bytes] : files) {
-    write_raw(bytes);
-    EXPECT_TRUE(load_options_file(file(), table()).empty()) << what;
-    ASSERT_TRUE(save_options_file(file(), table(), tagged(what))) << what;
-    EXPECT_EQ(load_options_file(file(), table()), tagged(what)) << what;
-  }
-}
-
-TEST_F(OptionsFileWin32, ValuesOfTheWrongTypeAreSkipped) {
-  write_raw(
-      "[General]\r\nformat=1\r\n[主窗口]\r\n"
-      "选择框50=maybe\r\n"
-      "滑块条1=fast\r\n"
-      "滑块条4=3\r\n"
-      "组合框2/selection=2\r\n"  // no text: not a combo state
-      "列表框1/1/item=a\r\n"
-      "列表框1/size=2\r\n"  // one item missing
-      "编辑框8=ok\r\n");
-  EXPECT_EQ(load_options_file(file(), table()),
-            (OptionSnapshot{{"滑块条4", std::int64_t{3}}, {"编辑框8", std::string("ok")}}));
-}
-
-TEST_F(OptionsFileWin32, AnUnwritableStoreReportsTheFailureWithItsPath) {
-  // A folder that cannot exist: its parent is a file.
-  std::ofstream(dir / L"blocker").put('x');
-  const std::string path = utf8(dir / L"blocker" / L"qinglan" / L"options.ini");
-  EXPECT_FALSE(save_options_file(path, table(), tagged("x")));
-
-  FakeWindowModel model;
-  put_description_values(model);
-  BoundPanel panel(model, {"", {}, path, logging_waits(model)});
-  panel.click(ui::Handler::SaveWithMessage);
-  EXPECT_EQ(model.messages(), Lines{"保存失败！无法写入配置文件：" + path});
-}
-
-// A link (or a folder) where the options file should be: Save fails with its
-// message and neither the link nor what it points to changes.
 TEST_F(OptionsFileWin32, SaveNeverWritesThroughALinkOrOverAFolder) {
   const fs::path victim = dir / L"victim.txt";
   std::ofstream(victim) << "keep";

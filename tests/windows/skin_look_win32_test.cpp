@@ -100,8 +100,10 @@ class SkinLook : public ModelTest {
 
   COLORREF role(int number, SkinRole r) const { return colorRef((*app::skin_colours(number))[r]); }
 
+  // With the pages it lies on shown: a page's controls are made when it is
+  // first shown.
   HWND control(std::string_view window, std::string_view name) {
-    HWND h = model->control(window, name);
+    HWND h = shown(window, name);
     EXPECT_NE(h, nullptr) << name;
     return h;
   }
@@ -340,6 +342,7 @@ TEST(SkinLookProgram, MainWindowIsDrawnInTheProgramsSkin) {
     app::Program program(environment);
     program.start();
     EXPECT_TRUE(fs::exists(dir / app::kSkinLibraryFileName));
+    showPage(program.model().control(kMainWindow, "选择夹1"), 1);  // 标签4's page
     HWND label = program.model().control(kMainWindow, "标签4");
     ASSERT_NE(label, nullptr);
     const Answer answer = ask(GetParent(label), WM_CTLCOLORSTATIC, label);

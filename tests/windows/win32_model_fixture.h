@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <commctrl.h>
+
 #include "assets/assets.h"
+#include "ui/descriptions.h"
 #include "ui/handler_table.h"
 #include "ui/win32/win32_window_model.h"
 
@@ -36,21 +39,47 @@ inline std::span<const std::uint8_t> testAsset(Asset asset) {
   return {};
 }
 
+// Shows one page of a tab control as a click on its tab does.
+inline void showPage(HWND tab, int page) {
+  SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+  NMHDR change{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), TCN_SELCHANGE};
+  SendMessageW(GetParent(tab), WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
+}
+
 class ModelTest : public ::testing::Test {
  protected:
-  ModelTest() {
-    model = std::make_unique<Win32WindowModel>(handlers, testAsset,
-                                               Seams{[this](std::string_view text, Buttons) {
-                                                       boxes.emplace_back(text);
-                                                       return kOk;
-                                                     },
-                                                     [] { throw ProgramEnded(); }});
+  ModelTest() { model = std::make_unique<Win32WindowModel>(handlers, testAsset, seams()); }
+
+  Seams seams(bool makePagesWhenIdle = true) {
+    return Seams{[this](std::string_view text, Buttons) {
+                   boxes.emplace_back(text);
+                   return kOk;
+                 },
+                 [] { throw ProgramEnded(); }, makePagesWhenIdle};
   }
 
   HWND open(std::string_view window) {
     EXPECT_TRUE(model->loadWindow(window, false));
     model->dispatchPending();
     return model->window(window);
+  }
+
+  // The control's window, the pages it lies on shown first as clicks on
+  // their tabs show them: a page's controls are made when it is first shown.
+  HWND shown(std::string_view window, std::string_view control) {
+    const WindowDesc* desc = findWindowDescription(window);
+    const ControlDesc* record = desc ? desc->find(control) : nullptr;
+    std::vector<const ControlDesc*> path;  // the control and its containers, outermost last
+    for (std::size_t depth = 0; record && depth <= desc->controls.size(); ++depth) {
+      path.push_back(record);
+      record = record->parent.empty() ? nullptr : desc->find(record->parent);
+    }
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      const ControlDesc* parent = (*it)->parent.empty() ? nullptr : desc->find((*it)->parent);
+      if (parent && parent->kind == Kind::TabControl)
+        showPage(model->control(window, parent->name), (*it)->page);
+    }
+    return model->control(window, control);
   }
 
   // Dispatches messages until `done` holds or the time is up.

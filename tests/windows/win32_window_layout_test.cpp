@@ -134,16 +134,22 @@ POINT clientCorner(const WindowDesc& window, const ControlDesc& c) {
   return p;
 }
 
-// Shown when it and every container up to the window are visible and every
-// tab control on the way shows the page it lies on.
-bool shownAtStart(const WindowDesc& window, const ControlDesc& c) {
-  if (!c.visible) return false;
+// Every tab control on the way up to the window shows at first the page the
+// record lies on.
+bool onPagesShownAtStart(const WindowDesc& window, const ControlDesc& c) {
   for (const ControlDesc* child = &c; !child->parent.empty();) {
     const ControlDesc* parent = window.find(child->parent);
-    if (!parent->visible) return false;
     if (parent->kind == Kind::TabControl && parent->currentPage != child->page) return false;
     child = parent;
   }
+  return true;
+}
+
+// Shown, once the pages it lies on are, when it and every container up to
+// the window are visible.
+bool visibleWithItsPage(const WindowDesc& window, const ControlDesc& c) {
+  for (const ControlDesc* record = &c; record; record = window.find(record->parent))
+    if (!record->visible) return false;
   return true;
 }
 
@@ -180,18 +186,44 @@ std::string show(const RECT& r) {
          std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
-class WindowLayout : public ModelTest, public ::testing::WithParamInterface<std::string_view> {};
+class WindowLayout : public ModelTest, public ::testing::WithParamInterface<std::string_view> {
+ protected:
+  // Every page of every tab control of the window in turn, the pages a tab
+  // control lies on shown with it (a window without one: once), each step
+  // run with that page shown.
+  void onEveryPage(const WindowDesc& desc, const std::function<void(const std::string&)>& step) {
+    bool anyTab = false;
+    for (const ControlDesc& c : desc.controls) {
+      if (c.kind != Kind::TabControl) continue;
+      anyTab = true;
+      HWND tab = shown(desc.name, c.name);
+      for (std::size_t page = 0; page < c.pages.size(); ++page) {
+        showPage(tab, static_cast<int>(page));
+        step(std::string(c.name) + " page " + std::to_string(page));
+      }
+      showPage(tab, c.currentPage);
+    }
+    if (!anyTab) step("no pages");
+  }
+};
 
 TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
   const WindowDesc& desc = *findWindowDescription(GetParam());
+  model->setSeams(seams(/*makePagesWhenIdle=*/false));
   HWND window = open(desc.name);
   ASSERT_NE(window, nullptr);
   const Scale scale(window);
   RECT client{};
   GetClientRect(window, &client);
+  // What the window shows at first is made with it; a record on another
+  // page has its window made when the page is first shown.
+  for (const ControlDesc& c : desc.controls) {
+    if (c.kind == Kind::Timer) continue;
+    EXPECT_EQ(model->control(desc.name, c.name) != nullptr, onPagesShownAtStart(desc, c)) << c.name;
+  }
   for (const ControlDesc& c : desc.controls) {
     SCOPED_TRACE(std::string(c.name));
-    HWND h = model->control(desc.name, c.name);
+    HWND h = shown(desc.name, c.name);
     if (c.kind == Kind::Timer) {
       EXPECT_EQ(h, nullptr);
       EXPECT_EQ(model->read(desc.name, c.name, Property::Interval),
@@ -224,7 +256,7 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
       EXPECT_TRUE(scale.placed(actual, expected)) << show(actual) << " for " << show(expected);
     }
 
-    EXPECT_EQ((style & WS_VISIBLE) != 0, shownAtStart(desc, c));
+    EXPECT_EQ((style & WS_VISIBLE) != 0, visibleWithItsPage(desc, c));
     EXPECT_EQ((style & WS_DISABLED) != 0, c.disabled);
     EXPECT_EQ((style & WS_TABSTOP) != 0, c.isTabStop());
 
@@ -315,31 +347,6 @@ TEST_P(WindowLayout, EveryRecordIsANativeControlAsDescribed) {
   }
 }
 
-// Shows one page of a tab control as a click on its tab does.
-void showPage(HWND window, HWND tab, int page) {
-  SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
-  NMHDR change{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), TCN_SELCHANGE};
-  SendMessageW(window, WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
-}
-
-// Every page of every tab control of the window in turn (a window without
-// one: once), each step run with that page shown.
-void onEveryPage(Win32WindowModel& model, const WindowDesc& desc, HWND window,
-                 const std::function<void(const std::string&)>& step) {
-  bool anyTab = false;
-  for (const ControlDesc& c : desc.controls) {
-    if (c.kind != Kind::TabControl) continue;
-    anyTab = true;
-    HWND tab = model.control(desc.name, c.name);
-    for (std::size_t page = 0; page < c.pages.size(); ++page) {
-      showPage(window, tab, static_cast<int>(page));
-      step(std::string(c.name) + " page " + std::to_string(page));
-    }
-    showPage(window, tab, c.currentPage);
-  }
-  if (!anyTab) step("no pages");
-}
-
 bool takesInput(Kind kind) {
   switch (kind) {
     case Kind::EditBox:
@@ -384,7 +391,7 @@ TEST_P(WindowLayout, NoInputControlLiesUnderAVisibleSibling) {
   const WindowDesc& desc = *findWindowDescription(GetParam());
   HWND window = open(desc.name);
   ASSERT_NE(window, nullptr);
-  onEveryPage(*model, desc, window, [&](const std::string& page) {
+  onEveryPage(desc, [&](const std::string& page) {
     SCOPED_TRACE(page);
     for (const ControlDesc& c : desc.controls) {
       HWND h = model->control(desc.name, c.name);
@@ -408,7 +415,7 @@ TEST_P(WindowLayout, TabGoesThroughTheControlsInRecordOrder) {
   const WindowDesc& desc = *findWindowDescription(GetParam());
   HWND window = open(desc.name);
   ASSERT_NE(window, nullptr);
-  onEveryPage(*model, desc, window, [&](const std::string& page) {
+  onEveryPage(desc, [&](const std::string& page) {
     SCOPED_TRACE(page);
     std::vector<std::string_view> order;
     for (const ControlDesc& c : desc.controls) {
@@ -510,7 +517,7 @@ TEST_F(ModelTest, PinnedControlsSitWhereTheTablesPutThem) {
   ASSERT_NE(window, nullptr);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.control);
-    HWND h = model->control(kMainWindow, row.control);
+    HWND h = shown(kMainWindow, row.control);
     ASSERT_NE(h, nullptr);
     const RECT actual = clientRectOf(h, window);
     EXPECT_TRUE(Scale(window).placed(actual, row.client)) << show(actual);
@@ -548,11 +555,15 @@ TEST_F(ModelTest, AWindowMovedToAnotherDpiIsScaledAgain) {
     ASSERT_NE(window, nullptr);
     std::vector<UINT> dpis = row.dpis;
     dpis.push_back(GetDpiForWindow(window));
+    int page = 0;
     for (const UINT dpi : dpis) {
       SCOPED_TRACE(dpi);
       RECT outer{};
       GetWindowRect(window, &outer);
       SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&outer));
+      // A page first shown after the move is made at the new DPI; the
+      // pages made before are scaled with the rest.
+      if (HWND tab = model->control(row.window, "选择夹1")) showPage(tab, ++page);
       const Scale scale = [&] {
         Scale s(window);
         s.dpi = dpi;  // a message sent by hand: the system still says the old one
@@ -636,7 +647,7 @@ TEST_F(ModelTest, ControlsPaintInTheirDescribedColours) {
   ASSERT_NE(window, nullptr);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.control);
-    HWND h = model->control(kMainWindow, row.control);
+    HWND h = shown(kMainWindow, row.control);
     ASSERT_NE(h, nullptr);
     HDC dc = GetDC(h);
     SetTextColor(dc, RGB(1, 2, 3));

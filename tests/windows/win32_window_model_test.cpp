@@ -15,6 +15,8 @@
 #include "tests/windows/dc_pixels.h"
 #include "tests/windows/win32_model_fixture.h"
 #include "ui/descriptions.h"
+#include "ui/win32/live_window_win32.h"
+#include "ui/win32/text_win32.h"
 
 namespace qinglan::ui::win32::testing {
 namespace {
@@ -77,7 +79,7 @@ TEST_F(ModelTest, UserActionsRaiseTheBoundEventsAfterTheChange) {
     std::vector<Value> seen;
     handlers.bind(row.handler,
                   [&] { seen.push_back(model->read(row.window, row.control, row.read)); });
-    act(model->control(row.window, row.control), row.act);
+    act(shown(row.window, row.control), row.act);
     model->dispatchPending();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], row.expected);
@@ -114,8 +116,8 @@ TEST_F(ModelTest, RadioButtonsOfOneContainerFormAGroup) {
     }
   }
   ASSERT_TRUE(first && second);
-  act(model->control(kMainWindow, first->name), Act::Click);
-  act(model->control(kMainWindow, second->name), Act::Click);
+  act(shown(kMainWindow, first->name), Act::Click);
+  act(shown(kMainWindow, second->name), Act::Click);
   EXPECT_EQ(model->read(kMainWindow, first->name, Property::Checked), Value(false));
   EXPECT_EQ(model->read(kMainWindow, second->name, Property::Checked), Value(true));
 }
@@ -245,13 +247,24 @@ TEST_F(ModelTest, TimersTickWhileTheirIntervalIsAboveZero) {
   EXPECT_EQ(ticks, stopped);
 }
 
-// WM_TIMER messages of 主窗口's timer as the thread's loop takes them.
+// The id the model gives a record of 主窗口 (a timer's SetTimer id).
+WPARAM controlId(std::string_view name) {
+  const auto& controls = mainWindowDescription().controls;
+  const auto it = std::find_if(controls.begin(), controls.end(),
+                               [&](const ControlDesc& c) { return c.name == name; });
+  return kFirstControlId + static_cast<WPARAM>(it - controls.begin());
+}
+
+// WM_TIMER messages of 主窗口's timer control as the thread's loop takes
+// them (the window has timers of its own too).
 struct TimerMessages {
   static inline HWND window = nullptr;
+  static inline WPARAM timer = 0;
   static inline int taken = 0;
   static LRESULT CALLBACK hook(int code, WPARAM wp, LPARAM lp) {
     const auto* msg = reinterpret_cast<const MSG*>(lp);
-    if (code == HC_ACTION && wp == PM_REMOVE && msg->message == WM_TIMER && msg->hwnd == window)
+    if (code == HC_ACTION && wp == PM_REMOVE && msg->message == WM_TIMER && msg->hwnd == window &&
+        msg->wParam == timer)
       ++taken;
     return CallNextHookEx(nullptr, code, wp, lp);
   }
@@ -265,6 +278,7 @@ TEST_F(ModelTest, ATimerFasterThanAFrameRunsTwoTicksPerWakeUp) {
   int ticks = 0;
   handlers.bind(Handler::ScrollAnnouncement, [&] { ++ticks; });
   TimerMessages::window = main;
+  TimerMessages::timer = controlId("公告时钟");
   TimerMessages::taken = 0;
   HHOOK hook =
       SetWindowsHookExW(WH_GETMESSAGE, &TimerMessages::hook, nullptr, GetCurrentThreadId());
@@ -454,6 +468,90 @@ TEST_F(ModelTest, ChoosingAPageShowsItsControlsAndHidesTheOthers) {
   EXPECT_FALSE(visible("超文本浏览框1"));
   EXPECT_TRUE(visible("分组框3"));
   EXPECT_TRUE(visible("滑块条1"));
+}
+
+// A page's controls get their windows when the page is first shown: what the
+// program wrote to them before is what they show then, and they raise their
+// events as any control does. A list's items live in its window, which a
+// call on the list makes at once, hidden with its page.
+TEST_F(ModelTest, APageIsMadeWhenFirstShownWithWhatWasWrittenBefore) {
+  model->setSeams(seams(/*makePagesWhenIdle=*/false));
+  HWND main = open(kMainWindow);
+  ASSERT_NE(main, nullptr);
+  for (const char* name : {"分组框3", "滑块条1", "选择框50", "选择夹2", "按钮3", "列表框3"})
+    EXPECT_EQ(model->control(kMainWindow, name), nullptr) << name << " before its page showed";
+  model->write(kMainWindow, "选择框50", Property::Checked, true);
+  model->setText(kMainWindow, "编辑框64", Property::Content, "45");
+  model->setNumber(kMainWindow, "滑块条1", Property::Position, 7);
+  model->setText(kMainWindow, "标签7", Property::Caption, "七");
+  model->setNumber(kMainWindow, "标签4", Property::Left, 12);
+  model->write(kMainWindow, "标签4", Property::Font, Font{"宋体", 16, 700});
+  model->setText(kMainWindow, "编辑框51", Property::Content, "守卫");
+  model->addListItem(kMainWindow, "列表框3", "甲");
+  EXPECT_EQ(model->read(kMainWindow, "选择框50", Property::Checked), Value(true));
+  EXPECT_EQ(model->text(kMainWindow, "编辑框64", Property::Content), "45");
+  EXPECT_EQ(model->number(kMainWindow, "滑块条1", Property::Position), 7);
+  EXPECT_EQ(model->text(kMainWindow, "标签61", Property::Caption), "跑位");  // as recorded
+  EXPECT_EQ(model->text(kMainWindow, "列表框3", Property::Items), "甲\n");
+  EXPECT_EQ(model->control(kMainWindow, "分组框3"), nullptr);
+  HWND list = model->control(kMainWindow, "列表框3");
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(IsWindowVisible(list));
+
+  HWND slider = shown(kMainWindow, "滑块条1");
+  ASSERT_NE(slider, nullptr);
+  EXPECT_TRUE(IsWindowVisible(slider));
+  EXPECT_EQ(model->control(kMainWindow, "分组框18"), nullptr) << "another page was made too";
+  EXPECT_EQ(SendMessageW(model->control(kMainWindow, "选择框50"), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(windowText(model->control(kMainWindow, "编辑框64")), "45");
+  EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 7);
+  EXPECT_EQ(windowText(model->control(kMainWindow, "标签7")), "七");
+  HWND label = model->control(kMainWindow, "标签4");
+  RECT labelPlace{};
+  RECT groupPlace{};
+  GetWindowRect(label, &labelPlace);
+  GetWindowRect(model->control(kMainWindow, "分组框3"), &groupPlace);
+  EXPECT_EQ(labelPlace.left - groupPlace.left,
+            MulDiv(12, static_cast<int>(GetDpiForWindow(main)), 96));
+  LOGFONTW font{};
+  ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)),
+                         sizeof(font), &font));
+  EXPECT_EQ(font.lfWeight, 700);
+
+  std::vector<Value> echoed;
+  handlers.bind(Handler::EchoSlider1,
+                [&] { echoed.push_back(model->read(kMainWindow, "滑块条1", Property::Position)); });
+  act(slider, Act::KeyRight);
+  EXPECT_EQ(echoed, std::vector<Value>{Value(std::int64_t{8})});
+
+  // A page of a tab control that lies on a page itself.
+  std::vector<std::string> asked;
+  handlers.bind(Handler::CharacterAction,
+                [&] { asked.push_back(model->text(kMainWindow, "编辑框51", Property::Content)); });
+  HWND npc = shown(kMainWindow, "按钮3");
+  ASSERT_NE(npc, nullptr);
+  EXPECT_TRUE(IsWindowVisible(list));
+  EXPECT_FALSE(IsWindowVisible(slider));
+  act(npc, Act::Click);
+  EXPECT_EQ(asked, std::vector<std::string>{"守卫"});
+}
+
+// Once the window is on screen, idle time makes the pages not shown yet,
+// hidden, so that a first visit finds them made; what is shown stays.
+TEST_F(ModelTest, IdleTimeMakesThePagesNotShownYet) {
+  HWND main = open(kMainWindow);
+  ASSERT_NE(main, nullptr);
+  model->write(kMainWindow, "选择框50", Property::Checked, true);
+  const WindowDesc& desc = mainWindowDescription();
+  auto allMade = [&] {
+    return std::all_of(desc.controls.begin(), desc.controls.end(), [&](const ControlDesc& c) {
+      return c.kind == Kind::Timer || model->control(kMainWindow, c.name) != nullptr;
+    });
+  };
+  ASSERT_TRUE(pumpUntil(allMade, 60s));
+  EXPECT_FALSE(IsWindowVisible(model->control(kMainWindow, "分组框3")));
+  EXPECT_TRUE(IsWindowVisible(model->control(kMainWindow, "超文本浏览框1")));
+  EXPECT_EQ(SendMessageW(model->control(kMainWindow, "选择框50"), BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
 // Another thread's reads and writes are carried out on this one, which keeps

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,8 +27,17 @@ inline constexpr UINT kFirstControlId = 100;  // above IDOK and IDCANCEL
 
 struct LiveControl {
   const ControlDesc* desc = nullptr;
-  // Null for timers, which have no window of their own.
+  // Null for timers, which have no window of their own, and while waiting.
   HWND hwnd = nullptr;
+  // A control on a page that has not been shown yet has no native window:
+  // it is made when the page is first shown, or when a call needs it. Until
+  // then the record keeps what is written to it and the window starts with
+  // that.
+  bool waiting = false;
+  std::optional<std::string> heldText;  // caption or content
+  std::optional<bool> heldChecked;
+  std::optional<int> heldPosition;
+  HWND holder = nullptr;  // the window it is a child of: the z-order is among its siblings
   // The control's id in WM_COMMAND and WM_NOTIFY, and a timer's SetTimer id.
   UINT id = 0;
   // Position and size in description coordinates: relative to the client

@@ -58,23 +58,27 @@ void Win32WindowModel::Impl::showLook(LiveWindow& window) {
   if (!look_) return;
   for (auto& [name, control] : window.controls) {
     control.strip.reset();  // a canvas's label drawn in the old colours
-    if (!control.hwnd || control.browser) continue;
-    if (control.desc->kind == Kind::PushButton) {
-      const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);
-      if ((style & BS_TYPEMASK) != BS_OWNERDRAW)
-        SendMessageW(control.hwnd, BM_SETSTYLE, BS_OWNERDRAW, TRUE);
-    } else if (control.desc->kind == Kind::TabControl) {
-      // The tab control keeps drawing the tabs' edges; their insides are
-      // the window's.
-      const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);
-      if (!(style & TCS_OWNERDRAWFIXED)) {
-        SetWindowLongPtrW(control.hwnd, GWL_STYLE, style | TCS_OWNERDRAWFIXED);
-        SetWindowPos(control.hwnd, nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-      }
-    } else if (control.desc->kind == Kind::StatusBar) {
-      SendMessageW(control.hwnd, SB_SETBKCOLOR, 0, static_cast<LPARAM>(colorref(look_->page)));
+    showLook(control);
+  }
+}
+
+void Win32WindowModel::Impl::showLook(LiveControl& control) {
+  if (!look_ || !control.hwnd || control.browser) return;
+  if (control.desc->kind == Kind::PushButton) {
+    const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);
+    if ((style & BS_TYPEMASK) != BS_OWNERDRAW)
+      SendMessageW(control.hwnd, BM_SETSTYLE, BS_OWNERDRAW, TRUE);
+  } else if (control.desc->kind == Kind::TabControl) {
+    // The tab control keeps drawing the tabs' edges; their insides are
+    // the window's.
+    const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);
+    if (!(style & TCS_OWNERDRAWFIXED)) {
+      SetWindowLongPtrW(control.hwnd, GWL_STYLE, style | TCS_OWNERDRAWFIXED);
+      SetWindowPos(control.hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
+  } else if (control.desc->kind == Kind::StatusBar) {
+    SendMessageW(control.hwnd, SB_SETBKCOLOR, 0, static_cast<LPARAM>(colorref(look_->page)));
   }
 }
 

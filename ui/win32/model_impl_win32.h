@@ -25,6 +25,8 @@ inline constexpr const wchar_t* kWindowClass = L"QinglanWindow";
 inline constexpr const wchar_t* kCanvasClass = L"QinglanCanvas";
 inline constexpr const wchar_t* kCallClass = L"QinglanCall";  // message-only
 inline constexpr UINT kRunCall = WM_APP + 1;  // lParam: the std::function<void()> to run
+// A window's timer for making the pages not shown yet; below the controls' ids.
+inline constexpr UINT_PTR kMakeWaitingTimer = 1;
 
 // The window classes (window_procs_win32.cpp), registered once per process.
 void registerClasses();
@@ -81,6 +83,9 @@ void setChecked(const LiveControl& control, bool on);
 ui::Value readNativeProperty(LiveWindow& window, LiveControl* control, Property p);
 void writeNativeProperty(Win32WindowModel::Impl& impl, LiveWindow& window, LiveControl* control,
                          Property p, const ui::Value& v);
+// Whether a control waiting for its page keeps the property (written: the
+// value about to be written) in its record; if not, its window is made first.
+bool holdsWhileWaiting(const LiveControl& control, Property p, const ui::Value* written);
 
 // Keyboard focus in record order (tab_order_win32.cpp). The tab stop after
 // (or before) the control `from` belongs to, wrapping around; from null, the
@@ -111,8 +116,17 @@ class Win32WindowModel::Impl {
   void placeControl(LiveWindow& window, LiveControl& control);
   void placeAll(LiveWindow& window);
   void dockStatusBars(LiveWindow& window);
-  // Shows the controls of the current pages and hides the others.
+  // Shows the controls of the current pages and hides the others; a page
+  // shown for the first time has its controls made.
   void updateVisibility(LiveWindow& window);
+  // Makes the native window of a control that waits for its page (and of
+  // the containers it lies in): for calls that need it before the page shows.
+  void makeNative(LiveWindow& window, LiveControl& control);
+  // It lies on a page of a tab control that is not the one shown.
+  bool onPageNotShown(LiveWindow& window, const ControlDesc& desc);
+  // In idle time after the window shows: makes waiting controls for a few
+  // milliseconds; false once none waits.
+  bool makeSomeWaiting(LiveWindow& window);
   bool isShown(LiveWindow& window, const ControlDesc& desc);
   HFONT font(const ui::Font& record, UINT dpi);
   // Without redraw where the control is painted anew anyway: just made, or
@@ -135,6 +149,7 @@ class Win32WindowModel::Impl {
   // What the look changes on a window's controls beyond their colour
   // messages: push buttons drawn by the window, status bar grounds.
   void showLook(LiveWindow& window);
+  void showLook(LiveControl& control);
   // The colour a control's own area is filled with: its description's, a
   // field's, or that of the page, group box or window it lies on.
   Ground ground(LiveWindow& window, const ControlDesc& desc);

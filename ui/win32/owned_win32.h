@@ -96,6 +96,8 @@ template <typename Interface>
 class ComPtr {
  public:
   ComPtr() = default;
+  // Takes over a reference the caller holds (a new object's first one).
+  explicit ComPtr(Interface* adopted) : pointer_(adopted) {}
   ~ComPtr() { reset(); }
   ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
   ComPtr& operator=(ComPtr&& other) noexcept {

@@ -86,9 +86,30 @@ void writeWindow(Win32WindowModel::Impl& impl, LiveWindow& window, Property p, c
   impl.setClientSize(window, impl.clientSizeFor(*window.desc, w, h));
 }
 
+// What a control waiting for its page reads: what was written to it, else
+// its record's value.
+ui::Value readHeld(const LiveControl& c, Property p) {
+  const ControlDesc& d = *c.desc;
+  switch (p) {
+    case Property::Caption:
+    case Property::Content:
+      return c.heldText ? *c.heldText : narrow(widen(d.text));
+    case Property::Checked:
+      return c.heldChecked.value_or(d.checked);
+    case Property::Position:
+      return number(c.heldPosition.value_or(std::clamp(
+          d.slider.position, d.slider.minimum, std::max(d.slider.minimum, d.slider.maximum))));
+    default:
+      return {};
+  }
+}
+
 ui::Value readControl(LiveControl& c, Property p) {
   const ControlDesc& d = *c.desc;
   HWND h = c.hwnd;
+  if (c.waiting && (p == Property::Caption || p == Property::Content || p == Property::Checked ||
+                    p == Property::Position))
+    return readHeld(c, p);
   switch (p) {
     case Property::Left:
       return number(c.rect.left);
@@ -143,6 +164,12 @@ void writeText(LiveControl& c, Property p, const std::string& text) {
     if (c.browser) c.browser->navigate(text);
     return;
   }
+  if (c.waiting) {
+    // Read back as the control would give it: UTF-8 that the W functions
+    // carry (holdsWhileWaiting leaves line breaks and NULs to the control).
+    c.heldText = narrow(widen(text));
+    return;
+  }
   if (!c.hwnd) return;
   const bool lineBreaks = d.kind == Kind::EditBox && d.multiLine;
   SetWindowTextW(c.hwnd, widen(lineBreaks ? withWindowsLineBreaks(text) : text).c_str());
@@ -175,6 +202,7 @@ void writeNumber(Win32WindowModel::Impl& impl, LiveWindow& window, LiveControl& 
   }
   switch (p) {
     case Property::Position:
+      if (c.waiting) c.heldPosition = n;  // clamped to the range already
       if (c.hwnd) {
         // Only the user's moves raise position changed.
         SendMessageW(c.hwnd, TBM_SETPOS, TRUE, n);
@@ -223,6 +251,7 @@ void writeControl(Win32WindowModel::Impl& impl, LiveWindow& window, LiveControl&
   }
   if (const auto* on = std::get_if<bool>(&v)) {
     // Only the user's changes raise clicked: BM_SETCHECK sends no notification.
+    if (p == Property::Checked && c.waiting) c.heldChecked = *on;
     if (p == Property::Checked && c.hwnd) setChecked(c, *on);
     return;
   }
@@ -230,6 +259,25 @@ void writeControl(Win32WindowModel::Impl& impl, LiveWindow& window, LiveControl&
 }
 
 }  // namespace
+
+bool holdsWhileWaiting(const LiveControl& control, Property p, const ui::Value* written) {
+  const ControlDesc& d = *control.desc;
+  switch (d.kind) {
+    case Kind::ComboBox:
+    case Kind::ListBox:
+    case Kind::WebBrowser:
+    case Kind::StatusBar:
+    case Kind::Canvas:
+      return false;  // what they hold lives in the native control
+    default:
+      break;
+  }
+  if (p != Property::Caption && p != Property::Content) return true;
+  // Line breaks and NULs are the control's to keep or cut.
+  const auto* text = written ? std::get_if<std::string>(written) : nullptr;
+  const std::string_view kept = text ? *text : control.heldText ? *control.heldText : d.text;
+  return kept.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+}
 
 ui::Value readNativeProperty(LiveWindow& window, LiveControl* control, Property p) {
   return control ? readControl(*control, p) : readWindow(window, p);

@@ -27,6 +27,29 @@ std::string utf8(BSTR text) {
   return text ? narrow(std::wstring_view(text, SysStringLen(text))) : std::string();
 }
 
+struct FreeString {
+  void operator()(BSTR text) const { SysFreeString(text); }
+};
+using OwnedString = Owned<BSTR, FreeString>;
+
+// Another interface of `source`, empty when it has none.
+template <typename Wanted, typename Source>
+ComPtr<Wanted> query(Source* source, REFIID iid) {
+  ComPtr<Wanted> wanted;
+  if (source && FAILED(source->QueryInterface(iid, wanted.put()))) wanted.reset();
+  return wanted;
+}
+
+// Where the control reports its events, empty when it does not say.
+ComPtr<IConnectionPoint> browserEvents(IWebBrowser2* browser) {
+  ComPtr<IConnectionPoint> point;
+  const auto points = query<IConnectionPointContainer>(browser, IID_IConnectionPointContainer);
+  if (points && FAILED(points->FindConnectionPoint(
+                    DIID_DWebBrowserEvents2, reinterpret_cast<IConnectionPoint**>(point.put()))))
+    point.reset();
+  return point;
+}
+
 }  // namespace
 
 // The container: client site, in-place site and frame, and the event sink.
@@ -42,14 +65,13 @@ class WebBrowserHost::Site final : public IOleClientSite,
   void forgetHost() { host_ = nullptr; }
   // Gives the control the focus, as a click into the page would.
   void activate() {
-    if (!host_ || !browser) return;
-    IOleObject* object = nullptr;
-    if (FAILED(browser->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)))) return;
+    if (!host_) return;
+    const auto object = query<IOleObject>(browser, IID_IOleObject);
+    if (!object) return;
     RECT client{};
     GetClientRect(host_, &client);
     object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, static_cast<IOleClientSite*>(this), 0, host_,
                    &client);
-    object->Release();
   }
   IWebBrowser2* browser = nullptr;  // the host's, while it has one
   std::string statusText;
@@ -230,13 +252,9 @@ bool registerHostClass() {
   return registered;
 }
 
-template <typename T>
-void release(T*& pointer) {
-  if (pointer) pointer->Release();
-  pointer = nullptr;
-}
-
 }  // namespace
+
+WebBrowserHost::WebBrowserHost() = default;
 
 std::unique_ptr<WebBrowserHost> makeWebBrowser(HWND parent, RECT rect, BrowserLog log,
                                                const CLSID* control) {
@@ -251,49 +269,41 @@ std::unique_ptr<WebBrowserHost> makeWebBrowser(HWND parent, RECT rect, BrowserLo
   };
   if (!registerHostClass()) return fail("RegisterClassExW", HRESULT_FROM_WIN32(GetLastError()));
 
+  // Whatever fails below, the host's destructor lets go of what was made.
   std::unique_ptr<WebBrowserHost> host(new WebBrowserHost);
-  host->host_ = CreateWindowExW(0, kHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  host->host_.reset(CreateWindowExW(0, kHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                                    rect.left, rect.top, rect.right - rect.left,
+                                    rect.bottom - rect.top, parent, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr));
   if (!host->host_) return fail("CreateWindowExW", HRESULT_FROM_WIN32(GetLastError()));
-  host->site_ = new WebBrowserHost::Site(host->host_);
-  SetWindowLongPtrW(host->host_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host->site_));
+  const HWND window = host->host_.get();
+  host->site_ = ComPtr<WebBrowserHost::Site>(new WebBrowserHost::Site(window));
+  IOleClientSite* const site = host->site_.get();
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host->site_.get()));
 
-  IOleObject* object = nullptr;
-  HRESULT result =
-      CoCreateInstance(control ? *control : CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER,
-                       IID_IOleObject, reinterpret_cast<void**>(&object));
+  ComPtr<IOleObject> object;
+  HRESULT result = CoCreateInstance(control ? *control : CLSID_WebBrowser, nullptr,
+                                    CLSCTX_INPROC_SERVER, IID_IOleObject, object.put());
   if (FAILED(result)) return fail("CoCreateInstance", result);
-  result = object->SetClientSite(static_cast<IOleClientSite*>(host->site_));
+  result = object->SetClientSite(site);
   RECT client{};
-  GetClientRect(host->host_, &client);
+  GetClientRect(window, &client);
   if (SUCCEEDED(result))
-    result = object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr,
-                            static_cast<IOleClientSite*>(host->site_), 0, host->host_, &client);
-  if (SUCCEEDED(result))
-    result = object->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&host->browser_));
+    result = object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site, 0, window, &client);
+  if (SUCCEEDED(result)) result = object->QueryInterface(IID_IWebBrowser2, host->browser_.put());
   if (FAILED(result)) {
+    host->browser_.reset();
     object->Close(OLECLOSE_NOSAVE);
     object->SetClientSite(nullptr);
-    object->Release();
     return fail("hosting the control", result);
   }
-  object->Release();
-  host->site_->browser = host->browser_;
+  host->site_->browser = host->browser_.get();
 
   // Pages show no dialogs of their own (script errors and the like).
   host->browser_->put_Silent(VARIANT_TRUE);
-  IConnectionPointContainer* points = nullptr;
-  if (SUCCEEDED(host->browser_->QueryInterface(IID_IConnectionPointContainer,
-                                               reinterpret_cast<void**>(&points)))) {
-    IConnectionPoint* point = nullptr;
-    if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &point))) {
-      if (FAILED(point->Advise(static_cast<IDispatch*>(host->site_), &host->cookie_)))
-        host->cookie_ = 0;
-      point->Release();
-    }
-    points->Release();
-  }
+  if (const auto point = browserEvents(host->browser_.get());
+      point && FAILED(point->Advise(static_cast<IDispatch*>(host->site_.get()), &host->cookie_)))
+    host->cookie_ = 0;
   return host;
 }
 
@@ -304,54 +314,43 @@ BrowserFactory webBrowserFactory(BrowserLog log) {
 }
 
 WebBrowserHost::~WebBrowserHost() {
+  // In this order: the control lets go of the site before the window it
+  // sits in goes, and the site, which the control may still hold, forgets
+  // the host before the host's reference to it goes.
   if (site_) site_->browser = nullptr;
   if (browser_) {
-    if (cookie_) {
-      IConnectionPointContainer* points = nullptr;
-      if (SUCCEEDED(browser_->QueryInterface(IID_IConnectionPointContainer,
-                                             reinterpret_cast<void**>(&points)))) {
-        IConnectionPoint* point = nullptr;
-        if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &point))) {
-          point->Unadvise(cookie_);
-          point->Release();
-        }
-        points->Release();
-      }
-    }
+    if (const auto point = cookie_ ? browserEvents(browser_.get()) : ComPtr<IConnectionPoint>())
+      point->Unadvise(cookie_);
     browser_->Stop();
-    IOleObject* object = nullptr;
-    if (SUCCEEDED(browser_->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)))) {
+    if (const auto object = query<IOleObject>(browser_.get(), IID_IOleObject)) {
       object->Close(OLECLOSE_NOSAVE);
       object->SetClientSite(nullptr);
-      object->Release();
     }
-    release(browser_);
+    browser_.reset();
   }
   if (host_) {
-    SetWindowLongPtrW(host_, GWLP_USERDATA, 0);
-    DestroyWindow(host_);
+    SetWindowLongPtrW(host_.get(), GWLP_USERDATA, 0);
+    host_.reset();
   }
   if (site_) {
     site_->forgetHost();
     site_->newWindowHandler = nullptr;
-    release(site_);
+    site_.reset();
   }
 }
 
 void WebBrowserHost::navigate(std::string_view address) {
-  BSTR url = SysAllocString(wide(address).c_str());
+  const OwnedString url(SysAllocString(wide(address).c_str()));
   VARIANT empty;
   VariantInit(&empty);
-  browser_->Navigate(url, &empty, &empty, &empty, &empty);
-  SysFreeString(url);
+  browser_->Navigate(url.get(), &empty, &empty, &empty, &empty);
 }
 
 std::string WebBrowserHost::address() const {
   BSTR location = nullptr;
   if (FAILED(browser_->get_LocationURL(&location))) return {};
-  std::string text = utf8(location);
-  SysFreeString(location);
-  return text;
+  const OwnedString owned(location);
+  return utf8(owned.get());
 }
 
 std::string WebBrowserHost::statusText() const {
@@ -363,35 +362,28 @@ void WebBrowserHost::setNewWindowHandler(std::function<bool()> handler) {
 }
 
 void WebBrowserHost::resize(const RECT& rect) {
-  MoveWindow(host_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-  IOleInPlaceObject* inPlace = nullptr;
-  if (SUCCEEDED(
-          browser_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace)))) {
+  MoveWindow(host_.get(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+             TRUE);
+  if (const auto inPlace = query<IOleInPlaceObject>(browser_.get(), IID_IOleInPlaceObject)) {
     RECT client{};
-    GetClientRect(host_, &client);
+    GetClientRect(host_.get(), &client);
     inPlace->SetObjectRects(&client, &client);
-    inPlace->Release();
   }
 }
 
 HWND WebBrowserHost::window() const {
-  return host_;
+  return host_.get();
 }
 
 bool WebBrowserHost::preTranslate(MSG& msg) {
   if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
-  if (msg.hwnd != host_ && !IsChild(host_, msg.hwnd)) return false;
-  IOleInPlaceActiveObject* active = nullptr;
-  if (FAILED(
-          browser_->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active))))
-    return false;
-  const bool taken = active->TranslateAccelerator(&msg) == S_OK;
-  active->Release();
-  return taken;
+  if (msg.hwnd != host_.get() && !IsChild(host_.get(), msg.hwnd)) return false;
+  const auto active = query<IOleInPlaceActiveObject>(browser_.get(), IID_IOleInPlaceActiveObject);
+  return active && active->TranslateAccelerator(&msg) == S_OK;
 }
 
 IDispatch* WebBrowserHost::events() const {
-  return static_cast<IDispatch*>(site_);
+  return static_cast<IDispatch*>(site_.get());
 }
 
 }  // namespace qinglan::ui::win32

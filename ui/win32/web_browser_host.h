@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "ui/win32/browser_control.h"
+#include "ui/win32/owned_win32.h"
 
 namespace qinglan::ui::win32 {
 
@@ -59,11 +60,11 @@ class WebBrowserHost final : public BrowserControl {
 
  private:
   friend std::unique_ptr<WebBrowserHost> makeWebBrowser(HWND, RECT, BrowserLog, const CLSID*);
-  WebBrowserHost() = default;
+  WebBrowserHost();
 
-  HWND host_ = nullptr;
-  Site* site_ = nullptr;  // one reference held
-  IWebBrowser2* browser_ = nullptr;
+  OwnedWindow host_;
+  ComPtr<Site> site_;
+  ComPtr<IWebBrowser2> browser_;
   DWORD cookie_ = 0;  // of the event connection, 0 when none
 };
 

@@ -187,6 +187,13 @@ ui::Instance Win32WindowModel::create(const ui::WindowDesc& desc, bool) {
   // The first tab stop takes the focus, as in a dialog.
   if (HWND first = nextTabStop(*impl_->openWindow(desc.name), nullptr, true)) focusTabStop(first);
   UpdateWindow(hwnd);
+  // The pages not shown yet are made in idle time from now on (the timer's
+  // message comes only when no other waits), so that a first visit finds
+  // its page made; a page shown before that is made then.
+  const auto& controls = impl_->openWindow(desc.name)->controls;
+  if (impl_->seams_.makePagesWhenIdle &&
+      std::any_of(controls.begin(), controls.end(), [](const auto& c) { return c.second.waiting; }))
+    SetTimer(hwnd, kMakeWaitingTimer, USER_TIMER_MINIMUM, nullptr);
   return made;
 }
 
@@ -210,6 +217,7 @@ ui::Value Win32WindowModel::readNative(std::string_view window, const ui::Contro
   LiveWindow* live = impl_->openWindow(window);
   LiveControl* c = control ? live->find(control->name) : nullptr;
   if (control && !c) return {};
+  if (c && c->waiting && !holdsWhileWaiting(*c, p, nullptr)) impl_->makeNative(*live, *c);
   return readNativeProperty(*live, c, p);
 }
 
@@ -218,12 +226,21 @@ void Win32WindowModel::writeNative(std::string_view window, const ui::ControlDes
   LiveWindow* live = impl_->openWindow(window);
   LiveControl* c = control ? live->find(control->name) : nullptr;
   if (control && !c) return;
+  if (c && c->waiting && !holdsWhileWaiting(*c, p, &v)) impl_->makeNative(*live, *c);
   writeNativeProperty(*impl_, *live, c, p, v);
+}
+
+HWND Win32WindowModel::madeControl(std::string_view window, std::string_view control) {
+  LiveWindow* live = impl_->openWindow(window);
+  LiveControl* c = live ? live->find(control) : nullptr;
+  if (!c) return nullptr;
+  impl_->makeNative(*live, *c);
+  return c->hwnd;
 }
 
 void Win32WindowModel::setPartText(std::string_view window, const ui::ControlDesc& bar, int part,
                                    std::string_view text) {
-  HWND hwnd = this->control(window, bar.name);
+  HWND hwnd = madeControl(window, bar.name);
   if (!hwnd) return;
   SendMessageW(hwnd, SB_SETTEXTW, static_cast<WPARAM>(part),
                reinterpret_cast<LPARAM>(widen(text).c_str()));
@@ -231,33 +248,34 @@ void Win32WindowModel::setPartText(std::string_view window, const ui::ControlDes
 }
 
 int Win32WindowModel::itemCount(std::string_view window, const ui::ControlDesc& list) {
-  HWND hwnd = this->control(window, list.name);
+  HWND hwnd = madeControl(window, list.name);
   return hwnd ? static_cast<int>(SendMessageW(hwnd, LB_GETCOUNT, 0, 0)) : 0;
 }
 
 void Win32WindowModel::appendItem(std::string_view window, const ui::ControlDesc& list,
                                   std::string_view text) {
-  if (HWND hwnd = this->control(window, list.name))
+  if (HWND hwnd = madeControl(window, list.name))
     SendMessageW(hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(text).c_str()));
 }
 
 void Win32WindowModel::removeItem(std::string_view window, const ui::ControlDesc& list, int index) {
-  if (HWND hwnd = this->control(window, list.name))
+  if (HWND hwnd = madeControl(window, list.name))
     SendMessageW(hwnd, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
 }
 
 ui::NativeHandle Win32WindowModel::handleOf(std::string_view window,
                                             const ui::ControlDesc* control) {
-  HWND hwnd = control ? this->control(window, control->name) : this->window(window);
+  HWND hwnd = control ? madeControl(window, control->name) : this->window(window);
   return static_cast<ui::NativeHandle>(reinterpret_cast<std::uintptr_t>(hwnd));
 }
 
 int Win32WindowModel::extentHeight(std::string_view window, const ui::ControlDesc& canvas,
                                    std::string_view text) {
   LiveControl* c = impl_->openControl(window, canvas.name);
+  LiveWindow* live = impl_->openWindow(window);
+  if (c) impl_->makeNative(*live, *c);
   if (!c || !c->hwnd) return 0;
   HDC dc = GetDC(c->hwnd);
-  LiveWindow* live = impl_->openWindow(window);
   HGDIOBJ old = SelectObject(dc, c->hfont ? c->hfont : impl_->font(ui::Font{}, live->dpi));
   const std::wstring wide = widen(text);
   SIZE extent{};

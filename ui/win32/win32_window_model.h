@@ -27,6 +27,10 @@ struct Seams {
   // Real: ExitProcess(0). A seam that returns still ends the process, so a
   // test seam throws instead.
   std::function<void()> endProgram;
+  // Real: the controls of the pages not shown yet are made in idle time once
+  // a window is on screen. Off, a page's are made only when it is first
+  // shown, whatever the test dispatches.
+  bool makePagesWhenIdle = true;
 };
 
 // The colours of a skin, drawn on the native controls: grounds through the
@@ -73,7 +77,9 @@ class Win32WindowModel : private ui::WindowBackend, public ui::ContractWindowMod
   // system's colours. Another look replaces it.
   void setLook(const Look& look);
 
-  // For tests and the program: the live windows, nullptr when not open.
+  // For tests and the program: the live windows, nullptr when not open, and
+  // for a control on a page not shown yet (its window is made on the page's
+  // first showing).
   HWND window(std::string_view window) const;
   HWND control(std::string_view window, std::string_view control) const;
 
@@ -116,6 +122,8 @@ class Win32WindowModel : private ui::WindowBackend, public ui::ContractWindowMod
   int showMessageBox(std::string_view text, ui::Buttons buttons) override;
   void startSound(std::span<const std::uint8_t> clip) override;
   [[noreturn]] void endProcess() override;
+  // The control's native window, made now if it waits for its page.
+  HWND madeControl(std::string_view window, std::string_view control);
 
   std::unique_ptr<Impl> impl_;
 };

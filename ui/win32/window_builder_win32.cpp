@@ -1,5 +1,7 @@
 // Builds a window and its controls from the description: every record becomes
-// a native control. Group boxes and tab pages hold no windows of their own:
+// a native control, those on a tab page when the page is first shown (the
+// record holds what is written to it meanwhile). Group boxes and tab pages
+// hold no windows of their own:
 // their children are children of the window (or of the canvas they lie on),
 // placed by adding up their containers' corners, so a child is placed exactly
 // as the layout tables put it and its notifications reach the window.
@@ -10,6 +12,8 @@
 #include <uxtheme.h>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "base/win32/colour.h"
 #include "ui/win32/model_impl_win32.h"
@@ -65,9 +69,9 @@ struct Native {
   std::wstring text;
 };
 
-Native nativeFor(const ControlDesc& d) {
+Native nativeFor(const ControlDesc& d, std::string_view text) {
   Native n;
-  n.text = widen(d.text);
+  n.text = widen(text);
   switch (d.kind) {
     case Kind::EditBox:
       n.windowClass = WC_EDITW;
@@ -79,7 +83,7 @@ Native nativeFor(const ControlDesc& d) {
         n.style |= WS_BORDER;
       else if (d.border)
         n.exStyle |= WS_EX_CLIENTEDGE;
-      if (d.multiLine) n.text = widen(withWindowsLineBreaks(d.text));
+      if (d.multiLine) n.text = widen(withWindowsLineBreaks(text));
       break;
     case Kind::Label:
       n.windowClass = WC_STATICW;
@@ -168,8 +172,14 @@ void setChecked(const LiveControl& control, bool on) {
 
 namespace {
 
+// A tab control that waits for its own page will show its record's page.
 int tabCurrent(const LiveControl& tab) {
+  if (tab.waiting) return tab.desc->currentPage;
   return tab.hwnd ? static_cast<int>(SendMessageW(tab.hwnd, TCM_GETCURSEL, 0, 0)) : -1;
+}
+
+bool isContainer(Kind kind) {
+  return kind == Kind::TabControl || kind == Kind::GroupBox;
 }
 
 void setStatusParts(HWND bar, const ControlDesc& d, UINT dpi) {
@@ -190,7 +200,7 @@ void fillInitialValues(LiveControl& control, UINT dpi) {
       break;
     case Kind::CheckBox:
     case Kind::RadioButton:
-      setChecked(control, d.checked);
+      setChecked(control, control.heldChecked.value_or(d.checked));
       break;
     case Kind::ComboBox:
       for (std::string_view item : d.items)
@@ -207,8 +217,8 @@ void fillInitialValues(LiveControl& control, UINT dpi) {
       SendMessageW(h, TBM_SETRANGEMAX, FALSE, d.slider.maximum);
       SendMessageW(h, TBM_SETPAGESIZE, 0, d.slider.pageStep);
       SendMessageW(h, TBM_SETLINESIZE, 0, d.slider.lineStep);
-      SendMessageW(h, TBM_SETPOS, TRUE, d.slider.position);
-      control.sliderPosition = d.slider.position;
+      SendMessageW(h, TBM_SETPOS, TRUE, control.heldPosition.value_or(d.slider.position));
+      control.sliderPosition = static_cast<int>(SendMessageW(h, TBM_GETPOS, 0, 0));
       break;
     case Kind::TabControl: {
       int index = 0;
@@ -261,14 +271,10 @@ class ControlBuilder {
   ControlBuilder(Win32WindowModel::Impl& model, LiveWindow& window)
       : model_(model), window_(window) {}
 
-  // Parents are created before their children, whatever the table order.
-  LiveControl* build(const ControlDesc& desc, std::size_t depth = 0) {
-    if (LiveControl* existing = window_.find(desc.name)) return existing;
-    if (!desc.parent.empty()) {
-      const ControlDesc* parent = window_.desc->find(desc.parent);
-      if (!parent || depth > window_.desc->controls.size() || !build(*parent, depth + 1))
-        return nullptr;
-    }
+  // The record of a control: what handlers read and write, from the load on.
+  // Its native window waits until make; a timer, which has none, starts.
+  void addRecord(const ControlDesc& desc) {
+    if (window_.find(desc.name)) return;
     const auto index = static_cast<std::size_t>(&desc - window_.desc->controls.data());
     LiveControl& control = window_.controls[std::string(desc.name)];
     control.desc = &desc;
@@ -282,19 +288,37 @@ class ControlBuilder {
     window_.byId[index] = &control;
     if (desc.kind == Kind::Timer) {
       model_.setTimer(window_, control, desc.interval);
-      return &control;
+      return;
     }
+    if (desc.kind == Kind::PictureBox && desc.picture != Asset::None && model_.assets_) {
+      const auto bytes = model_.assets_(desc.picture);
+      model_.setPicture(control, ui::Bytes(bytes.begin(), bytes.end()));
+    }
+    control.waiting = true;
+  }
+
+  // Makes the native window of a waiting control, after those of the
+  // containers it lies in. False when a container cannot be made.
+  bool make(LiveControl& control, std::size_t depth = 0) {
+    if (!control.waiting) return true;
+    const ControlDesc& desc = *control.desc;
+    if (!desc.parent.empty()) {
+      LiveControl* parent = window_.find(desc.parent);
+      if (!parent || depth > window_.controls.size() || !make(*parent, depth + 1)) return false;
+    }
+    control.waiting = false;
     create(control);
-    return &control;
+    return true;
   }
 
  private:
   void create(LiveControl& control) {
     const ControlDesc& d = *control.desc;
     const Container container = containerOf(window_, d);
-    const POINT at{container.offset.x + d.rect.left, container.offset.y + d.rect.top};
-    const RECT place =
-        toPixels(RECT{at.x, at.y, at.x + d.rect.width, at.y + d.rect.height}, window_.dpi);
+    control.holder = container.hwnd;
+    RECT units = control.rect;
+    OffsetRect(&units, container.offset.x, container.offset.y);
+    const RECT place = toPixels(units, window_.dpi);
     DWORD common = WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP;
     if (model_.isShown(window_, d)) common |= WS_VISIBLE;
     if (d.disabled) common |= WS_DISABLED;
@@ -313,7 +337,7 @@ class ControlBuilder {
                             (style & ~WS_TABSTOP) | (common & (WS_TABSTOP | WS_GROUP)));
           SetWindowLongPtrW(control.hwnd, GWL_EXSTYLE,
                             GetWindowLongPtrW(control.hwnd, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
-          raise(control.hwnd);
+          stack(control);
           if (!(common & WS_VISIBLE)) ShowWindow(control.hwnd, SW_HIDE);
           if (d.disabled) EnableWindow(control.hwnd, FALSE);
         }
@@ -321,7 +345,7 @@ class ControlBuilder {
         return;
       }
     }
-    const Native n = nativeFor(d);
+    const Native n = nativeFor(d, control.heldText ? *control.heldText : d.text);
     const int height = place.bottom - place.top;
     const int dropped = d.kind == Kind::ComboBox ? toPixels(kComboListHeight, window_.dpi) : 0;
     control.hwnd = CreateWindowExW(n.exStyle | WS_EX_NOPARENTNOTIFY, n.windowClass, n.text.c_str(),
@@ -331,7 +355,7 @@ class ControlBuilder {
                                    GetModuleHandleW(nullptr), nullptr);
     if (!control.hwnd) return;
     window_.byHwnd[control.hwnd] = &control;
-    raise(control.hwnd);
+    stack(control);
     // Their text takes its colour (the record's, the skin's) from the colour
     // messages, which a button drawn by the visual styles ignores.
     if (d.kind == Kind::CheckBox || d.kind == Kind::RadioButton || d.kind == Kind::GroupBox)
@@ -340,23 +364,30 @@ class ControlBuilder {
     model_.setFont(control, control.font, window_.dpi, false);
     fillInitialValues(control, window_.dpi);
     if (d.kind == Kind::ComboBox) fitComboHeight(control.hwnd, height);
-    if (d.kind == Kind::PictureBox && d.picture != Asset::None && model_.assets_) {
-      const auto bytes = model_.assets_(d.picture);
-      model_.setPicture(control, ui::Bytes(bytes.begin(), bytes.end()));
-    }
     LiveControl* drawnBy = model_.drawingCanvas(window_, control);
     if (d.kind == Kind::PictureBox || d.kind == Kind::HyperlinkLabel || d.kind == Kind::GroupBox ||
         d.kind == Kind::TabControl || d.kind == Kind::PushButton || drawnBy)
       attachControl(window_, control);
     if (drawnBy) model_.placeCanvasLabel(window_, control, *drawnBy);
     if (d.kind == Kind::StatusBar) model_.dockStatusBars(window_);
+    model_.showLook(control);
   }
 
   // The system puts a new child under its earlier siblings; the layouts put a
-  // later control over an earlier one where they overlap. Tab keeps to the
+  // later control over an earlier one where they overlap, and containers
+  // under what they hold, the outermost lowest. A control made later, when
+  // its page is shown, goes to the same place among the siblings already
+  // made: just under the lowest of those that rank above it. Tab keeps to the
   // record order whatever the z-order (tab_order_win32.cpp).
-  static void raise(HWND hwnd) {
-    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  void stack(const LiveControl& control) {
+    auto rank = [](const LiveControl& c) { return std::pair{!isContainer(c.desc->kind), c.id}; };
+    const LiveControl* over = nullptr;
+    for (const LiveControl* other : window_.byId) {
+      if (!other || other == &control || !other->hwnd || other->holder != control.holder) continue;
+      if (rank(*other) > rank(control) && (!over || rank(*other) < rank(*over))) over = other;
+    }
+    SetWindowPos(control.hwnd, over ? over->hwnd : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 
   Win32WindowModel::Impl& model_;
@@ -425,17 +456,48 @@ std::unique_ptr<LiveWindow> Win32WindowModel::Impl::buildWindow(const WindowDesc
     }
   }
   ControlBuilder builder(*this, *window);
-  for (const ControlDesc& control : desc.controls) builder.build(control);
-  // Containers lie under what they contain: tab controls and group boxes go
-  // to the bottom, the outermost last.
-  for (auto it = desc.controls.rbegin(); it != desc.controls.rend(); ++it) {
-    if (it->kind != Kind::TabControl && it->kind != Kind::GroupBox) continue;
-    if (LiveControl* c = window->find(it->name); c && c->hwnd)
-      SetWindowPos(c->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  }
+  for (const ControlDesc& control : desc.controls) builder.addRecord(control);
+  // What the window shows now is made now; the other pages when first shown.
+  for (LiveControl* control : window->byId)
+    if (control && control->waiting && !onPageNotShown(*window, *control->desc))
+      builder.make(*control);
   dockStatusBars(*window);
-  showLook(*window);
   return window;
+}
+
+bool Win32WindowModel::Impl::makeSomeWaiting(LiveWindow& window) {
+  // A few milliseconds at a time, so that a tick of the banner or a click
+  // that comes meanwhile waits no longer than that.
+  constexpr LONGLONG kSliceMs = 4;
+  LARGE_INTEGER frequency{};
+  LARGE_INTEGER start{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  ControlBuilder builder(*this, window);
+  for (LiveControl* control : window.byId) {
+    if (!control || !control->waiting) continue;
+    builder.make(*control);
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    if ((now.QuadPart - start.QuadPart) * 1000 >= kSliceMs * frequency.QuadPart) return true;
+  }
+  return false;
+}
+
+void Win32WindowModel::Impl::makeNative(LiveWindow& window, LiveControl& control) {
+  if (control.waiting) ControlBuilder(*this, window).make(control);
+}
+
+bool Win32WindowModel::Impl::onPageNotShown(LiveWindow& window, const ControlDesc& desc) {
+  const ControlDesc* current = &desc;
+  for (std::size_t depth = 0; !current->parent.empty() && depth <= window.controls.size();
+       ++depth) {
+    LiveControl* parent = window.find(current->parent);
+    if (!parent) return false;
+    if (parent->desc->kind == Kind::TabControl && tabCurrent(*parent) != current->page) return true;
+    current = parent->desc;
+  }
+  return false;
 }
 
 void Win32WindowModel::Impl::placeControl(LiveWindow& window, LiveControl& control) {
@@ -490,11 +552,23 @@ bool Win32WindowModel::Impl::isShown(LiveWindow& window, const ControlDesc& desc
 }
 
 void Win32WindowModel::Impl::updateVisibility(LiveWindow& window) {
+  // The page left is hidden before the one shown first is made, which then
+  // shows as it is made.
   for (auto& [name, control] : window.controls) {
     if (!control.hwnd) continue;
     const bool shown = isShown(window, *control.desc);
     const bool visible = (GetWindowLongPtrW(control.hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (shown != visible) ShowWindow(control.hwnd, shown ? SW_SHOWNA : SW_HIDE);
+    if (shown != visible && !shown) ShowWindow(control.hwnd, SW_HIDE);
+  }
+  ControlBuilder builder(*this, window);
+  for (LiveControl* control : window.byId)
+    if (control && control->waiting && !onPageNotShown(window, *control->desc))
+      builder.make(*control);
+  for (auto& [name, control] : window.controls) {
+    if (!control.hwnd) continue;
+    const bool shown = isShown(window, *control.desc);
+    const bool visible = (GetWindowLongPtrW(control.hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (shown && !visible) ShowWindow(control.hwnd, SW_SHOWNA);
   }
 }
 

@@ -83,6 +83,10 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
       return 0;
     }
     case WM_TIMER: {
+      if (wp == kMakeWaitingTimer) {
+        if (!makeSomeWaiting(window)) KillTimer(hwnd, kMakeWaitingTimer);
+        return 0;
+      }
       LiveControl* control = window.findById(static_cast<UINT>(wp));
       if (control && control->desc->kind == Kind::Timer && control->intervalMs > 0)
         runTicks(window, *control);
