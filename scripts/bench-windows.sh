@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Start-up time and memory of qinglan.exe under Wine against a bare Win32
-# window with one browser control (bench/wine_startup), on a headless X server
-# of its own against the demo server, in a Wine prefix made afresh for the run.
+# Start-up time, memory, idle processor time and wineserver requests of
+# qinglan.exe under Wine against a bare Win32 window with one browser control
+# and against the floor prototype (主窗口's controls and fonts, nothing else;
+# bench/wine_startup), on a headless X server of its own against the demo
+# server, in a Wine prefix made afresh for the run. Ends with a summary table.
 # scripts/bench.sh runs it after the Linux benchmarks; it also runs alone.
-# Usage: scripts/bench-windows.sh [--repetitions N]
+# Usage: scripts/bench-windows.sh [--repetitions N] [--traced-starts N]
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -27,10 +29,12 @@ stop_wine() {
 trap 'stop_wine; stop_demo_server; stop_headless_x' EXIT
 trap 'exit 130' INT TERM
 start_demo_server
-# The same build as scripts/run-windows.sh's, with the bare window beside it.
+# The same build as scripts/run-windows.sh's, with the yardsticks beside it.
+# 32-bit where this machine runs 32-bit programs; else 64-bit, started by
+# Wine's 64-bit loader (use_runnable_wine).
 configure_build "$WINDOWS_BUILD" "-DCMAKE_TOOLCHAIN_FILE=$toolchain" "-DQINGLAN_WINE=$(command -v wine)" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGLAN_BUILD_TESTS=OFF "${DEMO_SETTINGS[@]}"
-build "$WINDOWS_BUILD" qinglan wine_bare_window
+build "$WINDOWS_BUILD" qinglan wine_bare_window wine_floor_prototype
 configure_demo_build
 build "$DEMO_BUILD" wine_startup_bench
 start_headless_x
@@ -48,7 +52,10 @@ mkdir -p "$scratch/programs"
 "$strip_tool" -o "$scratch/programs/qinglan.exe" "$WINDOWS_BUILD/app/qinglan.exe"
 "$strip_tool" -o "$scratch/programs/bare_window.exe" \
   "$WINDOWS_BUILD/bench/wine_startup/wine_bare_window.exe"
+"$strip_tool" -o "$scratch/programs/floor_prototype.exe" \
+  "$WINDOWS_BUILD/bench/wine_startup/wine_floor_prototype.exe"
 design=$(printf '%s\n' "${DEMO_SETTINGS[@]}" | sed -n 's/^-DMAIN_BROWSER_DESIGN_ADDRESS=//p')
 "$DEMO_BUILD/bench/wine_startup/helpers/wine_startup_bench" \
   --program "$scratch/programs/qinglan.exe" --bare "$scratch/programs/bare_window.exe" \
+  --floor "$scratch/programs/floor_prototype.exe" \
   --address "$design" "$@"

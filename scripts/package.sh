@@ -39,21 +39,9 @@ configure_build "$LINUX_BUILD" -DCMAKE_BUILD_TYPE=Release -DQINGLAN_BUILD_TESTS=
 build "$LINUX_BUILD"
 version=$(build_version "$LINUX_BUILD")
 log "making the Debian package"
-rm -rf "$LINUX_BUILD/cpack"
-(cd "$LINUX_BUILD" && cpack -G DEB -B "$LINUX_BUILD/cpack" >"$LINUX_BUILD/cpack.log" 2>&1) ||
-  { cat "$LINUX_BUILD/cpack.log" >&2; die "cpack failed"; }
-deb=$(find "$LINUX_BUILD/cpack" -maxdepth 1 -name '*.deb')
-cp "$deb" "$out/"
-deb=$out/$(basename "$deb")
+deb=$(make_debian_package "$LINUX_BUILD" "$out")
 
-log "checking $deb"
-check=$(mktemp -d)
-dpkg-deb -x "$deb" "$check"
-desktop-file-validate "$check"/usr/share/applications/*.desktop || die "desktop-file-validate failed"
-appstreamcli validate --no-net --pedantic "$check"/usr/share/metainfo/*.metainfo.xml >&2 ||
-  die "appstreamcli validate failed"
-rm -rf "$check"
-lintian --fail-on error "$deb" >&2 || die "lintian found errors in $deb"
+check_debian_package "$deb"
 
 # -O2 as in the tests: MinGW's GCC 12 at -O3 warns falsely inside std::string
 # (GCC bug 105329), which -Werror turns into a failure. The build strips the

@@ -27,14 +27,7 @@ case ${1:-} in
 esac
 
 # Viewable client windows whose title names the program, one id a line.
-program_windows() {
-  local id
-  for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
-    xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '青岚辅助\|网页端\|售后' || continue
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
-  done
-  return 0
-}
+program_windows() { viewable_windows_titled '青岚辅助\|网页端\|售后'; }
 
 has_windows() { [[ -n $(program_windows) ]]; }
 

@@ -10,11 +10,11 @@ source "$QINGLAN_ROOT/scripts/lib/xserver.sh"
 # shellcheck source=scripts/lib/test_session.sh
 source "$QINGLAN_ROOT/scripts/lib/test_session.sh"
 
-BUILD=$QINGLAN_ROOT/build
+BUILD=$TEST_BUILD
 
 ensure_packages "${BUILD_PACKAGES[@]}"
 ensure_chinese_fonts
-configure_build "$BUILD" "$(werror_setting)"
+configure_test_build
 build "$BUILD"
 
 trap stop_test_session EXIT

@@ -15,17 +15,14 @@ source "$QINGLAN_ROOT/scripts/lib/xserver.sh"
 # shellcheck source=scripts/lib/test_session.sh
 source "$QINGLAN_ROOT/scripts/lib/test_session.sh"
 
-BUILD=$QINGLAN_ROOT/build-windows
-BUILD64=$QINGLAN_ROOT/build-windows64
+BUILD=$WINDOWS_TEST_BUILD
+BUILD64=$WINDOWS_TEST_BUILD64
 
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 use_runnable_wine
-wine_setting=-DQINGLAN_WINE=$(command -v wine)
-configure_build "$BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw32.cmake" \
-  "$wine_setting" "$(werror_setting)"
+configure_windows_test_build
 build "$BUILD"
-configure_build "$BUILD64" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake" \
-  -DQINGLAN_BUILD_BENCH=OFF "$wine_setting" "$(werror_setting)"
+configure_windows_test_build64
 build "$BUILD64"
 suite=$BUILD smoke=$BUILD64
 if ! runs_i386_programs; then

@@ -30,6 +30,38 @@ int WindowWatch::viewable_windows(pid_t pid) {
   return count_in(DefaultRootWindow(display_), pid, 0);
 }
 
+std::set<pid_t> WindowWatch::viewable_window_pids() {
+  std::set<pid_t> pids;
+  collect_in(DefaultRootWindow(display_), pids, 0);
+  return pids;
+}
+
+void WindowWatch::collect_in(Window w, std::set<pid_t>& pids, int depth) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, w, pid_atom_, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
+      data) {
+    const long pid = format == 32 && count == 1 ? *reinterpret_cast<long*>(data) : 0;
+    XFree(data);
+    XWindowAttributes attributes;
+    if (pid > 0 && XGetWindowAttributes(display_, w, &attributes) &&
+        attributes.map_state == IsViewable) {
+      pids.insert(static_cast<pid_t>(pid));
+      return;
+    }
+  }
+  if (depth == kMaxDepth) return;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(display_, w, &root, &parent, &children, &n)) return;
+  for (unsigned int i = 0; i < n; ++i) collect_in(children[i], pids, depth + 1);
+  if (children) XFree(children);
+}
+
 int WindowWatch::count_in(Window w, pid_t pid, int depth) {
   Atom type = None;
   int format = 0;

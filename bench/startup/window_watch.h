@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <set>
+
 namespace bench {
 
 class WindowWatch {
@@ -20,9 +22,12 @@ class WindowWatch {
   bool has_viewable_window(pid_t pid) { return viewable_windows(pid) > 0; }
   // How many such windows there are.
   int viewable_windows(pid_t pid);
+  // The _NET_WM_PID of every viewable client window, whichever process.
+  std::set<pid_t> viewable_window_pids();
 
  private:
   int count_in(Window w, pid_t pid, int depth);
+  void collect_in(Window w, std::set<pid_t>& pids, int depth);
   Display* display_;
   Atom pid_atom_ = None;
 };

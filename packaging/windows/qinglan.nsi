@@ -7,9 +7,15 @@
 ; options (%APPDATA%\qinglan\options.ini) alone.
 ;
 ; makensis -INPUTCHARSET UTF8 -DVERSION=3.5 -DPROGRAM=path\qinglan.exe
-;          -DICON=path\qinglan.ico -DOUTFILE=path\setup.exe qinglan.nsi
+;          -DICON=path\qinglan.ico -DOUTFILE=path\setup.exe [-DTARGET=amd64-unicode] qinglan.nsi
+; TARGET is the installer's own architecture, that of the program it carries:
+; x86-unicode (the default, the 32-bit program users get) or amd64-unicode
+; (the 64-bit program, for the tests where 32-bit programs cannot run).
 
-Unicode true
+!ifndef TARGET
+  !define TARGET x86-unicode
+!endif
+Target ${TARGET}
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

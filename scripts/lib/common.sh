@@ -210,3 +210,19 @@ wait_until() {
 werror_setting() {
   if [[ ${CI:-} == true ]]; then echo -DQINGLAN_WERROR=ON; else echo -DQINGLAN_WERROR=OFF; fi
 }
+
+# The builds of scripts/test.sh and scripts/windows-test.sh, configured in one
+# place: scripts/package-test.sh packs them and, with the same settings, finds
+# them built. The Windows ones run Wine: call use_runnable_wine first.
+TEST_BUILD=$QINGLAN_ROOT/build
+WINDOWS_TEST_BUILD=$QINGLAN_ROOT/build-windows
+WINDOWS_TEST_BUILD64=$QINGLAN_ROOT/build-windows64
+configure_test_build() { configure_build "$TEST_BUILD" "$(werror_setting)"; }
+configure_windows_test_build() {
+  configure_build "$WINDOWS_TEST_BUILD" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw32.cmake" \
+    "-DQINGLAN_WINE=$(command -v wine)" "$(werror_setting)"
+}
+configure_windows_test_build64() {
+  configure_build "$WINDOWS_TEST_BUILD64" "-DCMAKE_TOOLCHAIN_FILE=$QINGLAN_ROOT/cmake/toolchain-mingw64.cmake" \
+    -DQINGLAN_BUILD_BENCH=OFF "-DQINGLAN_WINE=$(command -v wine)" "$(werror_setting)"
+}

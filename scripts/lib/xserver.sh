@@ -43,3 +43,15 @@ stop_headless_x() {
   XVFB_PID=''
   return 0
 }
+
+# Viewable top-level windows whose title (_NET_WM_NAME) matches the grep
+# arguments (a pattern, or -F and a text), one id a line. xprop prints titles
+# as UTF-8 only in a UTF-8 locale.
+viewable_windows_titled() {
+  local id
+  for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
+    LC_ALL=C.UTF-8 xprop -id "$id" _NET_WM_NAME 2>/dev/null | LC_ALL=C.UTF-8 grep -q "$@" || continue
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+  done
+  return 0
+}
