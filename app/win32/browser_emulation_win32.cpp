@@ -15,7 +15,7 @@ constexpr const wchar_t* kEmulationKey =
 constexpr std::uint32_t kOldest = 7;
 constexpr std::uint32_t kNewest = 11;  // no version of the control came after it
 
-std::wstring registryText(const wchar_t* name) {
+std::wstring registry_text(const wchar_t* name) {
   wchar_t buffer[64] = {};
   DWORD size = sizeof buffer - sizeof(wchar_t);
   if (RegGetValueW(HKEY_LOCAL_MACHINE, kExplorerKey, name, RRF_RT_REG_SZ, nullptr, buffer, &size) !=
@@ -48,8 +48,8 @@ std::uint32_t newest_browser_emulation(std::wstring_view controlVersion) {
 }
 
 std::wstring installed_browser_version() {
-  std::wstring version = registryText(L"svcVersion");
-  return version.empty() ? registryText(L"Version") : version;
+  std::wstring version = registry_text(L"svcVersion");
+  return version.empty() ? registry_text(L"Version") : version;
 }
 
 bool ask_for_newest_browser_mode() {

@@ -32,7 +32,7 @@ Program::Program(const Environment& environment) {
   model_ = std::make_unique<ui::win32::Win32WindowModel>(
       handlers_, asset_bytes, releasing_keys_on_end(environment.seams),
       [sound](std::span<const std::uint8_t> clip) { sound->play(clip); },
-      ui::win32::web_browser_factory());
+      ui::win32::webBrowserFactory());
   parts_ = std::make_unique<ProgramHandlers>(
       *model_, texts_, environment.textServer, environment.skinDirectory, environment.optionsFile,
       PlatformPieces{

@@ -54,7 +54,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                 nullptr, nullptr, instance, nullptr);
   if (!window) return 1;
   {
-    auto browser = qinglan::ui::win32::make_web_browser(window, kBrowser);
+    auto browser = qinglan::ui::win32::makeWebBrowser(window, kBrowser);
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (browser && argv && argc > 1) browser->navigate(qinglan::ui::win32::narrow(argv[1]));

@@ -39,7 +39,7 @@ constexpr wchar_t kWindowClass[] = L"QinglanFloorWindow";
 constexpr wchar_t kCanvasClass[] = L"QinglanFloorCanvas";
 constexpr int kComboListHeight = 200;
 
-LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
     PostQuitMessage(0);
     return 0;
@@ -47,13 +47,13 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool registerClasses(HINSTANCE instance) {
+bool register_classes(HINSTANCE instance) {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                 ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = windowProc;
+  windowClass.lpfnWndProc = window_proc;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -72,7 +72,7 @@ struct Native {
   bool keepsText = true;
 };
 
-Native nativeFor(const ControlDesc& d) {
+Native native_for(const ControlDesc& d) {
   switch (d.kind) {
     case Kind::EditBox:
       return {WC_EDITW,
@@ -152,13 +152,13 @@ class Builder {
   Builder(const WindowDesc& desc, HWND window, bool firstPageOnly, std::string_view address)
       : desc_(desc), window_(window), firstPageOnly_(firstPageOnly), address_(address) {}
 
-  void buildAll() {
+  void build_all() {
     for (const ControlDesc& d : desc_.controls) build(d, 0);
   }
 
  private:
   // A control on a tab page that is not the tab control's current one.
-  bool onHiddenPage(const ControlDesc& d) const {
+  bool on_hidden_page(const ControlDesc& d) const {
     const ControlDesc* current = &d;
     for (std::size_t depth = 0; !current->parent.empty() && depth <= desc_.controls.size();
          ++depth) {
@@ -177,12 +177,12 @@ class Builder {
       if (!parent || !parent->visible) return false;
       c = parent;
     }
-    return !onHiddenPage(d);
+    return !on_hidden_page(d);
   }
 
   // The window that holds a control and where its coordinates start: group
   // boxes and tab pages hold no windows, a canvas does.
-  std::pair<HWND, POINT> containerOf(const ControlDesc& d) const {
+  std::pair<HWND, POINT> container_of(const ControlDesc& d) const {
     POINT offset{0, 0};
     const ControlDesc* current = &d;
     for (std::size_t depth = 0; !current->parent.empty() && depth <= desc_.controls.size();
@@ -203,10 +203,10 @@ class Builder {
   void build(const ControlDesc& d, std::size_t depth) {
     if (d.kind == Kind::Timer || made_by_name_.count(d.name) || depth > desc_.controls.size())
       return;
-    if (firstPageOnly_ && onHiddenPage(d)) return;
+    if (firstPageOnly_ && on_hidden_page(d)) return;
     if (!d.parent.empty())
       if (const ControlDesc* parent = desc_.find(d.parent)) build(*parent, depth + 1);
-    const auto [container, offset] = containerOf(d);
+    const auto [container, offset] = container_of(d);
     const int left = offset.x + d.rect.left, top = offset.y + d.rect.top;
     DWORD common = WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP;
     if (shown(d)) common |= WS_VISIBLE;
@@ -214,7 +214,7 @@ class Builder {
     if (d.isTabStop()) common |= WS_TABSTOP;
     HWND hwnd = nullptr;
     if (d.kind == Kind::WebBrowser) {
-      auto browser = qinglan::ui::win32::make_web_browser(
+      auto browser = qinglan::ui::win32::makeWebBrowser(
           container, RECT{left, top, left + d.rect.width, top + d.rect.height});
       if (browser) {
         browser->navigate(address_.empty() ? d.address : address_);
@@ -222,7 +222,7 @@ class Builder {
         browsers_.push_back(std::move(browser));
       }
     } else {
-      const Native n = nativeFor(d);
+      const Native n = native_for(d);
       const std::wstring text = n.keepsText ? widen(d.text) : std::wstring();
       const int dropped = d.kind == Kind::ComboBox ? kComboListHeight : 0;
       hwnd = CreateWindowExW(n.exStyle | WS_EX_NOPARENTNOTIFY, n.windowClass, text.c_str(),
@@ -324,7 +324,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (argv) LocalFree(argv);
 
   const bool ole = SUCCEEDED(OleInitialize(nullptr));
-  if (!registerClasses(instance)) return 1;
+  if (!register_classes(instance)) return 1;
   const WindowDesc& desc = qinglan::ui::mainWindowDescription();
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   if (desc.minimizeBox) style |= WS_MINIMIZEBOX;
@@ -336,7 +336,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (!window) return 1;
   {
     Builder builder(desc, window, firstPageOnly, address);
-    builder.buildAll();
+    builder.build_all();
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     MSG msg;

@@ -167,7 +167,7 @@ BoundedRelay::~BoundedRelay() {
   if (listener_ != INVALID_SOCKET) closesocket(static_cast<SOCKET>(listener_));
 }
 
-void BoundedRelay::run(std::string host, std::uint16_t port, RelayBounds bounds) {
+void BoundedRelay::run(const std::string& host, std::uint16_t port, RelayBounds bounds) {
   Socket client;
   Socket server;
   auto give_up = [&] {

@@ -42,7 +42,7 @@ class BoundedRelay {
   bool head_arrived() const { return head_arrived_; }
 
  private:
-  void run(std::string host, std::uint16_t port, RelayBounds bounds);
+  void run(const std::string& host, std::uint16_t port, RelayBounds bounds);
 
   std::uintptr_t listener_;
   std::uint16_t port_ = 0;

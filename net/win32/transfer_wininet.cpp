@@ -135,7 +135,8 @@ std::string header_block(HINTERNET request, std::size_t limit) {
 std::string cookies_set_by(const std::string& block) {
   std::string items;
   std::size_t start = 0;
-  for (std::size_t end; (end = block.find("\r\n", start)) != std::string::npos; start = end + 2) {
+  for (std::size_t end = 0; (end = block.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
     const std::string_view line(block.data() + start, end - start);
     if (!starts_with_ignoring_case(line, "Set-Cookie:")) continue;
     std::string_view value = line.substr(line.find(':') + 1);

@@ -23,8 +23,10 @@ BUILD_PACKAGES=(
 # and line numbers).
 # shellcheck disable=SC2034  # used by the scripts that source this file
 SANITIZE_PACKAGES=(llvm)
+# The MinGW-w64 compiler gives clang-tidy the Windows sources' commands and
+# the C++ library headers they are read with.
 # shellcheck disable=SC2034
-LINT_PACKAGES=(clang clang-format clang-tidy shellcheck)
+LINT_PACKAGES=(clang clang-format clang-tidy shellcheck g++-mingw-w64-x86-64-posix)
 # The Windows cross-build and its tests under Wine (scripts/windows-test.sh):
 # the 32-bit program is what users get, the 64-bit one is built beside it.
 # 32-bit Wine (wine32:i386, through Debian's i386 architecture, which

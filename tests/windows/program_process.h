@@ -75,7 +75,7 @@ class ProgramProcess {
   // A visible top-level window of the program that `wanted` accepts.
   HWND topLevel(const std::function<bool(HWND)>& wanted) const {
     struct Search {
-      DWORD process;
+      DWORD process = 0;
       const std::function<bool(HWND)>& wanted;
       HWND found = nullptr;
     } search{process_.dwProcessId, wanted};

@@ -192,10 +192,10 @@ TEST_F(SkinLook, AComboBoxsEditBoxAndTheWindowsGroundTakeTheSkin) {
 // A push button is drawn by its window: the skin's border and face in each
 // of its states, its caption in the text colour.
 struct ButtonState {
-  const char* name;
-  UINT state;
-  bool underPointer;
-  SkinRole border;
+  const char* name = nullptr;
+  UINT state = 0;
+  bool underPointer = false;
+  SkinRole border{};
   std::optional<SkinRole> face;  // flat; none: shaded from shadeFrom to shadeTo
   SkinRole shadeFrom = SkinRole::ButtonTop;
   SkinRole shadeTo = SkinRole::ButtonBottom;

@@ -34,8 +34,8 @@ class WebBrowserHostTest : public ::testing::Test {
   }
 
   std::unique_ptr<WebBrowserHost> make(RECT rect = {8, 24, 208, 124}) {
-    return make_web_browser(parent_, rect,
-                            [this](std::string_view line) { log_.emplace_back(line); });
+    return makeWebBrowser(parent_, rect,
+                          [this](std::string_view line) { log_.emplace_back(line); });
   }
 
   void pump() {
@@ -223,7 +223,7 @@ TEST_F(WebBrowserHostTest, TheRefusingHandlerNavigatesInPlaceToTheStatusText) {
 
 TEST_F(WebBrowserHostTest, AControlThatCannotBeMadeLeavesNothingAndOneLogLine) {
   const CLSID nothing = CLSID_NULL;
-  auto browser = make_web_browser(
+  auto browser = makeWebBrowser(
       parent_, {0, 0, 100, 100}, [this](std::string_view line) { log_.emplace_back(line); },
       &nothing);
   EXPECT_EQ(browser, nullptr);

@@ -76,7 +76,7 @@ std::wstring classOf(HWND hwnd) {
 
 // The window class each kind is made of, and for buttons the button type.
 struct NativeKind {
-  const wchar_t* windowClass;
+  const wchar_t* windowClass = nullptr;
   LONG buttonType = -1;
 };
 

@@ -124,8 +124,8 @@ TEST_F(ModelTest, RadioButtonsOfOneContainerFormAGroup) {
 
 TEST_F(ModelTest, CreatedOnceAndSizeChangedOnLoadAndResize) {
   std::vector<std::string> events;
-  handlers.bind(Handler::WebCreated, [&] { events.push_back("created"); });
-  handlers.bind(Handler::WebSizeChanged, [&] { events.push_back("size"); });
+  handlers.bind(Handler::WebCreated, [&] { events.emplace_back("created"); });
+  handlers.bind(Handler::WebSizeChanged, [&] { events.emplace_back("size"); });
   ASSERT_NE(open(kWebWindow), nullptr);
   EXPECT_TRUE(model->loadWindow(kWebWindow, false));  // only brought forward
   EXPECT_EQ(events, (std::vector<std::string>{"created", "size"}));

@@ -120,7 +120,6 @@ ui::Value readControl(LiveControl& c, Property p) {
     case Property::Height:
       return number(c.rect.bottom - c.rect.top);
     case Property::Caption:
-      return h ? ui::Value(windowText(h)) : ui::Value{};
     case Property::Content:
       return h ? ui::Value(windowText(h)) : ui::Value{};
     case Property::Font:

@@ -41,7 +41,7 @@ ComPtr<Wanted> query(Source* source, REFIID iid) {
 }
 
 // Where the control reports its events, empty when it does not say.
-ComPtr<IConnectionPoint> browser_events(IWebBrowser2* browser) {
+ComPtr<IConnectionPoint> browserEvents(IWebBrowser2* browser) {
   ComPtr<IConnectionPoint> point;
   const auto points = query<IConnectionPointContainer>(browser, IID_IConnectionPointContainer);
   if (points && FAILED(points->FindConnectionPoint(
@@ -62,7 +62,7 @@ class WebBrowserHost::Site final : public IOleClientSite,
  public:
   explicit Site(HWND host) : host_(host) {}
 
-  void forget_host() { host_ = nullptr; }
+  void forgetHost() { host_ = nullptr; }
   // Gives the control the focus, as a click into the page would.
   void activate() {
     if (!host_) return;
@@ -182,10 +182,10 @@ class WebBrowserHost::Site final : public IOleClientSite,
           statusText = utf8(text->bstrVal);
         break;
       case DISPID_NEWWINDOW2:  // (ppDisp, Cancel)
-        answer_new_window(argument(1), nullptr);
+        answerNewWindow(argument(1), nullptr);
         break;
       case DISPID_NEWWINDOW3:  // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl)
-        answer_new_window(argument(1), argument(4));
+        answerNewWindow(argument(1), argument(4));
         break;
       default:
         break;
@@ -193,14 +193,18 @@ class WebBrowserHost::Site final : public IOleClientSite,
     return S_OK;
   }
 
-  void request_answered() { answered_ = Answer::None; }
+  void requestAnswered() { answered_ = Answer::None; }
+
+ protected:
+  // Only Release() deletes it, on the last reference.
+  ~Site() = default;
 
  private:
   enum class Answer { None, Open, Refuse };
 
   // One request for a new window may come as two events; the handler runs
   // once, on the first, and the second gets the same answer.
-  void answer_new_window(VARIANT* cancel, VARIANT* address) {
+  void answerNewWindow(VARIANT* cancel, VARIANT* address) {
     if (address && address->vt == VT_BSTR && address->bstrVal && answered_ == Answer::None)
       statusText = utf8(address->bstrVal);
     if (answered_ == Answer::None) {
@@ -219,10 +223,10 @@ class WebBrowserHost::Site final : public IOleClientSite,
 
 namespace {
 
-LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRequestAnswered) {
     auto* site = reinterpret_cast<WebBrowserHost::Site*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (site) site->request_answered();
+    if (site) site->requestAnswered();
     return 0;
   }
   if (message == WM_SETFOCUS) {
@@ -234,11 +238,11 @@ LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool register_host_class() {
+bool registerHostClass() {
   static const bool registered = [] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = host_procedure;
+    windowClass.lpfnWndProc = hostProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -252,8 +256,8 @@ bool register_host_class() {
 
 WebBrowserHost::WebBrowserHost() = default;
 
-std::unique_ptr<WebBrowserHost> make_web_browser(HWND parent, RECT rect, BrowserLog log,
-                                                 const CLSID* control) {
+std::unique_ptr<WebBrowserHost> makeWebBrowser(HWND parent, RECT rect, BrowserLog log,
+                                               const CLSID* control) {
   if (!log) log = base::log_line;
   auto fail = [&](const char* step, HRESULT result) {
     char line[160];
@@ -263,7 +267,7 @@ std::unique_ptr<WebBrowserHost> make_web_browser(HWND parent, RECT rect, Browser
     log(line);
     return nullptr;
   };
-  if (!register_host_class()) return fail("RegisterClassExW", HRESULT_FROM_WIN32(GetLastError()));
+  if (!registerHostClass()) return fail("RegisterClassExW", HRESULT_FROM_WIN32(GetLastError()));
 
   // Whatever fails below, the host's destructor lets go of what was made.
   std::unique_ptr<WebBrowserHost> host(new WebBrowserHost);
@@ -297,15 +301,15 @@ std::unique_ptr<WebBrowserHost> make_web_browser(HWND parent, RECT rect, Browser
 
   // Pages show no dialogs of their own (script errors and the like).
   host->browser_->put_Silent(VARIANT_TRUE);
-  if (const auto point = browser_events(host->browser_.get());
+  if (const auto point = browserEvents(host->browser_.get());
       point && FAILED(point->Advise(static_cast<IDispatch*>(host->site_.get()), &host->cookie_)))
     host->cookie_ = 0;
   return host;
 }
 
-BrowserFactory web_browser_factory(BrowserLog log) {
+BrowserFactory webBrowserFactory(BrowserLog log) {
   return [log = std::move(log)](HWND parent, RECT rect) -> std::unique_ptr<BrowserControl> {
-    return make_web_browser(parent, rect, log);
+    return makeWebBrowser(parent, rect, log);
   };
 }
 
@@ -315,7 +319,7 @@ WebBrowserHost::~WebBrowserHost() {
   // the host before the host's reference to it goes.
   if (site_) site_->browser = nullptr;
   if (browser_) {
-    if (const auto point = cookie_ ? browser_events(browser_.get()) : ComPtr<IConnectionPoint>())
+    if (const auto point = cookie_ ? browserEvents(browser_.get()) : ComPtr<IConnectionPoint>())
       point->Unadvise(cookie_);
     browser_->Stop();
     if (const auto object = query<IOleObject>(browser_.get(), IID_IOleObject)) {
@@ -329,7 +333,7 @@ WebBrowserHost::~WebBrowserHost() {
     host_.reset();
   }
   if (site_) {
-    site_->forget_host();
+    site_->forgetHost();
     site_->newWindowHandler = nullptr;
     site_.reset();
   }

@@ -28,11 +28,11 @@ class WebBrowserHost;
 // (OleInitialize). nullptr, after one line to `log`, when the control
 // cannot be made; the caller then shows an empty pane. `control` is the
 // class to make: the system's browser unless a test says otherwise.
-std::unique_ptr<WebBrowserHost> make_web_browser(HWND parent, RECT rect, BrowserLog log = {},
-                                                 const CLSID* control = nullptr);
+std::unique_ptr<WebBrowserHost> makeWebBrowser(HWND parent, RECT rect, BrowserLog log = {},
+                                               const CLSID* control = nullptr);
 
 // The factory the window model is given in the program.
-BrowserFactory web_browser_factory(BrowserLog log = {});
+BrowserFactory webBrowserFactory(BrowserLog log = {});
 
 class WebBrowserHost final : public BrowserControl {
  public:
@@ -59,7 +59,7 @@ class WebBrowserHost final : public BrowserControl {
   class Site;
 
  private:
-  friend std::unique_ptr<WebBrowserHost> make_web_browser(HWND, RECT, BrowserLog, const CLSID*);
+  friend std::unique_ptr<WebBrowserHost> makeWebBrowser(HWND, RECT, BrowserLog, const CLSID*);
   WebBrowserHost();
 
   OwnedWindow host_;

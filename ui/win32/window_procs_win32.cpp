@@ -83,8 +83,8 @@ ATOM registeredWindowClass = 0;
 // system's control. A subclass would cost each message a window property
 // lookup, which Wine answers in its server.
 struct BaseClass {
-  const wchar_t* name;
-  WNDPROC ours;
+  const wchar_t* name = nullptr;
+  WNDPROC ours = nullptr;
   WNDPROC base = nullptr;  // the system class's procedure
 };
 

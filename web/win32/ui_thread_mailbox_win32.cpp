@@ -80,7 +80,7 @@ UiThreadMailbox::UiThreadMailbox() : state_(std::make_shared<State>()) {
 }
 
 UiThreadMailbox::~UiThreadMailbox() {
-  HWND window;
+  HWND window = nullptr;
   {
     std::lock_guard lock(state_->mutex);
     window = state_->window;
