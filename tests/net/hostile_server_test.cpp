@@ -5,17 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <future>
 
-#include "net/http.h"
-#include "net/transfer.h"
+#include "tests/net/support/hostile_server_fixture.h"
 #include "tests/support/hostile_sessions.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/process_memory.h"
 #include "tests/support/sessions.h"
-#ifndef _WIN32
-#include "tests/net/support/tls_handshake.h"
-#endif
 
 namespace qinglan::net {
 namespace {
@@ -25,60 +20,6 @@ using testing::answer_with;
 using testing::http_response;
 using testing::LoopbackConnection;
 using testing::LoopbackServer;
-
-// Stall limit 1 s: a silent or dripping server is given up after 1-2 s.
-#ifdef _WIN32
-// Wine's WinINet parses a large header block slowly on a busy machine; the
-// bound still tells a prompt end from a hang.
-constexpr auto kGiveUpWithin = 10s;
-#else
-constexpr auto kGiveUpWithin = 4s;
-#endif
-
-// The caller's variables, filled with values that show whether they changed.
-struct Outputs {
-  std::string cookies = "a = 1; a=1";
-  std::string response_cookies = "stale";
-  std::string location;
-  std::string response_headers = "stale";
-
-  HttpRequestParams params() {
-    return {.cookies = &cookies,
-            .response_cookies = &response_cookies,
-            .location = &location,
-            .response_headers = &response_headers};
-  }
-  void expect_no_response() const {
-    EXPECT_EQ(cookies, "a=1");
-    EXPECT_EQ(response_cookies, "");
-    EXPECT_EQ(location, "");
-    EXPECT_EQ(response_headers, "");
-  }
-};
-
-class HostileServer : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = transfer_limits();
-    TransferLimits quick = saved_;
-    quick.connect = 1000ms;
-    quick.stall = 1s;
-    quick.total = 3000ms;
-    set_transfer_limits(quick);
-  }
-  void TearDown() override { set_transfer_limits(saved_); }
-
-  // Runs the request and checks that it ended in time.
-  std::string request(std::string_view address, const HttpRequestParams& params = {}) {
-    auto start = std::chrono::steady_clock::now();
-    std::string body = http_request(address, params);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kGiveUpWithin) << address;
-    return body;
-  }
-
- private:
-  TransferLimits saved_;
-};
 
 using testing::unreachable_address;
 
@@ -290,22 +231,6 @@ TEST_F(HostileServer, PlainServerSpokenToWithHttpsGivesNothing) {
   EXPECT_EQ(request(address, out.params()), "");
   out.expect_no_response();
 }
-
-// The TLS server side needs OpenSSL, which the Windows build does not have.
-#ifndef _WIN32
-TEST_F(HostileServer, UntrustedCertificateIsRefused) {
-  std::promise<std::string> handshake;
-  LoopbackServer server([&](LoopbackConnection& connection) {
-    handshake.set_value(testing::serve_self_signed_tls(connection));
-  });
-  const std::string address = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
-  EXPECT_EQ(request(address), "");
-  std::future<std::string> failure = handshake.get_future();
-  ASSERT_EQ(failure.wait_for(5s), std::future_status::ready);
-  // The client itself rejected the certificate with an alert.
-  EXPECT_NE(failure.get().find("alert"), std::string::npos);
-}
-#endif
 
 }  // namespace
 }  // namespace qinglan::net
