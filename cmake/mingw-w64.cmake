@@ -25,3 +25,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 find_program(QINGLAN_WINE wine REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${QINGLAN_WINE})
+# CMake's compiler checks read this file again in projects of their own: they
+# get the Wine found (or named) here, and need none on the path.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QINGLAN_WINE)
