@@ -9,7 +9,9 @@
 
 namespace qinglan::net {
 
-std::chrono::milliseconds give_up_within() { return std::chrono::seconds(4); }
+std::chrono::milliseconds give_up_within() {
+  return std::chrono::seconds(4);
+}
 
 namespace {
 

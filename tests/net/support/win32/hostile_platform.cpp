@@ -8,6 +8,8 @@ namespace qinglan::net {
 
 // Wine's WinINet parses a large header block slowly on a busy machine; the
 // bound still tells a prompt end from a hang.
-std::chrono::milliseconds give_up_within() { return std::chrono::seconds(10); }
+std::chrono::milliseconds give_up_within() {
+  return std::chrono::seconds(10);
+}
 
 }  // namespace qinglan::net
