@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 namespace bench {
 namespace {
 
@@ -27,16 +29,18 @@ WindowWatch::~WindowWatch() {
 }
 
 int WindowWatch::viewable_windows(pid_t pid) {
-  return count_in(DefaultRootWindow(display_), pid, 0);
+  std::vector<pid_t> pids;
+  collect_in(DefaultRootWindow(display_), pids, 0);
+  return static_cast<int>(std::count(pids.begin(), pids.end(), pid));
 }
 
 std::set<pid_t> WindowWatch::viewable_window_pids() {
-  std::set<pid_t> pids;
+  std::vector<pid_t> pids;
   collect_in(DefaultRootWindow(display_), pids, 0);
-  return pids;
+  return {pids.begin(), pids.end()};
 }
 
-void WindowWatch::collect_in(Window w, std::set<pid_t>& pids, int depth) {
+void WindowWatch::collect_in(Window w, std::vector<pid_t>& pids, int depth) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -49,8 +53,8 @@ void WindowWatch::collect_in(Window w, std::set<pid_t>& pids, int depth) {
     XWindowAttributes attributes;
     if (pid > 0 && XGetWindowAttributes(display_, w, &attributes) &&
         attributes.map_state == IsViewable) {
-      pids.insert(static_cast<pid_t>(pid));
-      return;
+      pids.push_back(static_cast<pid_t>(pid));
+      return;  // a client window: its children are the toolkit's own
     }
   }
   if (depth == kMaxDepth) return;
@@ -60,33 +64,6 @@ void WindowWatch::collect_in(Window w, std::set<pid_t>& pids, int depth) {
   if (!XQueryTree(display_, w, &root, &parent, &children, &n)) return;
   for (unsigned int i = 0; i < n; ++i) collect_in(children[i], pids, depth + 1);
   if (children) XFree(children);
-}
-
-int WindowWatch::count_in(Window w, pid_t pid, int depth) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, w, pid_atom_, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                         &after, &data) == Success &&
-      data) {
-    const bool ours = format == 32 && count == 1 && *reinterpret_cast<long*>(data) == pid;
-    XFree(data);
-    XWindowAttributes attributes;
-    if (ours && XGetWindowAttributes(display_, w, &attributes) &&
-        attributes.map_state == IsViewable) {
-      return 1;  // a client window: its children are the toolkit's own
-    }
-  }
-  if (depth == kMaxDepth) return 0;
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned int n = 0;
-  if (!XQueryTree(display_, w, &root, &parent, &children, &n)) return 0;
-  int found = 0;
-  for (unsigned int i = 0; i < n; ++i) found += count_in(children[i], pid, depth + 1);
-  if (children) XFree(children);
-  return found;
 }
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <set>
+#include <vector>
 
 namespace bench {
 
@@ -26,8 +27,9 @@ class WindowWatch {
   std::set<pid_t> viewable_window_pids();
 
  private:
-  int count_in(Window w, pid_t pid, int depth);
-  void collect_in(Window w, std::set<pid_t>& pids, int depth);
+  // The _NET_WM_PID of each viewable client window at or below w, one
+  // entry a window.
+  void collect_in(Window w, std::vector<pid_t>& pids, int depth);
   Display* display_;
   Atom pid_atom_ = None;
 };
