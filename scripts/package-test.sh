@@ -60,7 +60,17 @@ fi
 
 # --- In the test's own network and /tmp ---------------------------------------
 ip link set lo up || die "cannot bring up loopback"
+# A checkout inside /tmp (a fresh clone there) stays where it is: held open
+# while the new /tmp covers it, then bound back at its own path.
+checkout_fd=''
+[[ $QINGLAN_ROOT != /tmp/* ]] || exec {checkout_fd}<"$QINGLAN_ROOT"
 mount -t tmpfs -o mode=1777 qinglan-package-test /tmp || die "cannot mount a /tmp of its own"
+if [[ -n $checkout_fd ]]; then
+  mkdir -p "$QINGLAN_ROOT" || die "cannot make $QINGLAN_ROOT in the test's own /tmp"
+  mount --no-canonicalize --bind "/proc/$$/fd/$checkout_fd" "$QINGLAN_ROOT" ||
+    die "cannot keep the checkout $QINGLAN_ROOT under the test's own /tmp"
+  exec {checkout_fd}<&-
+fi
 export TMPDIR=/tmp
 use_runnable_wine
 
@@ -144,8 +154,11 @@ tree_listing() {
   (cd "$1" && find . -printf '%y %p %s\n' | sort && find . -type f -print0 | sort -z |
     xargs -0 -r sha256sum)
 }
-# What /tmp holds besides the test's own scratch folder.
-tmp_listing() { find /tmp -mindepth 1 -path "$scratch" -prune -o -printf '%y %p\n' | sort; }
+# What /tmp holds besides the test's own scratch folder (and the checkout).
+tmp_listing() {
+  find /tmp -mindepth 1 \( -path "$scratch" -o -path "$QINGLAN_ROOT" \) -prune -o -printf '%y %p\n' |
+    sort
+}
 
 # Whether a listing is unchanged; says what changed when not.
 same_listing() {
