@@ -468,6 +468,9 @@ TEST_F(ModelTest, ChoosingAPageShowsItsControlsAndHidesTheOthers) {
   EXPECT_FALSE(visible("超文本浏览框1"));
   EXPECT_TRUE(visible("分组框3"));
   EXPECT_TRUE(visible("滑块条1"));
+  // The switch is drawn in one go, and the window draws again after it.
+  EXPECT_TRUE(IsWindowVisible(main));
+  EXPECT_TRUE(IsWindowVisible(model->control(kMainWindow, "分组框3")));
 }
 
 // A page's controls get their windows when the page is first shown: what the

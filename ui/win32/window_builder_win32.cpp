@@ -552,6 +552,11 @@ bool Win32WindowModel::Impl::isShown(LiveWindow& window, const ControlDesc& desc
 }
 
 void Win32WindowModel::Impl::updateVisibility(LiveWindow& window) {
+  // One repaint for the whole switch: otherwise every control hidden or shown
+  // has what it covered erased and painted on its own, several round trips
+  // through the window system each.
+  const bool batched = IsWindowVisible(window.hwnd) != FALSE;
+  if (batched) SendMessageW(window.hwnd, WM_SETREDRAW, FALSE, 0);
   // The page left is hidden before the one shown first is made, which then
   // shows as it is made.
   for (auto& [name, control] : window.controls) {
@@ -569,6 +574,11 @@ void Win32WindowModel::Impl::updateVisibility(LiveWindow& window) {
     const bool shown = isShown(window, *control.desc);
     const bool visible = (GetWindowLongPtrW(control.hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
     if (shown && !visible) ShowWindow(control.hwnd, SW_SHOWNA);
+  }
+  if (batched) {
+    SendMessageW(window.hwnd, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(window.hwnd, nullptr, nullptr,
+                 RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
   }
 }
 
