@@ -34,7 +34,7 @@ start_demo_server
 # Wine's 64-bit loader (use_runnable_wine).
 configure_build "$WINDOWS_BUILD" "-DCMAKE_TOOLCHAIN_FILE=$toolchain" "-DQINGLAN_WINE=$(command -v wine)" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGLAN_BUILD_TESTS=OFF "${DEMO_SETTINGS[@]}"
-build "$WINDOWS_BUILD" qinglan wine_bare_window wine_floor_prototype
+build "$WINDOWS_BUILD" qinglan wine_bare_window wine_floor_prototype wine_page_visit
 configure_demo_build
 build "$DEMO_BUILD" wine_startup_bench
 start_headless_x
@@ -59,3 +59,17 @@ design=$(printf '%s\n' "${DEMO_SETTINGS[@]}" | sed -n 's/^-DMAIN_BROWSER_DESIGN_
   --program "$scratch/programs/qinglan.exe" --bare "$scratch/programs/bare_window.exe" \
   --floor "$scratch/programs/floor_prototype.exe" \
   --address "$design" "$@"
+
+# How long a click on a tab keeps the user waiting: every page's first and
+# later visit in the program as qinglan.exe puts it together, clicked at once
+# and once the pages were made in idle time.
+"$strip_tool" -o "$scratch/programs/page_visit.exe" \
+  "$WINDOWS_BUILD/bench/page_visit/wine_page_visit.exe"
+wine "$scratch/programs/page_visit.exe" --start-only >/dev/null 2>&1 || true
+for _ in 1 2 3; do
+  for settle in 0 3000; do
+    echo "== settle $settle"
+    wine "$scratch/programs/page_visit.exe" --settle "$settle" 2>/dev/null ||
+      die "wine_page_visit.exe failed"
+  done
+done | python3 "$QINGLAN_ROOT/scripts/lib/page_visits.py"

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Summarises runs of wine_page_visit.exe (bench/page_visit): per page of
+主窗口, the median first and later visit over the runs, clicked at once and
+after the pages were made in idle time, and the slowest first visit against
+the goal. Reads the runs' output on standard input, each run headed by a line
+"== settle MS"."""
+import re
+import statistics
+import sys
+from collections import defaultdict
+
+GOAL_MS = 100.0
+
+visits = defaultdict(lambda: defaultdict(list))  # settle -> (page, kind) -> ms
+pages = []
+settle = None
+for line in sys.stdin:
+    heading = re.match(r"== settle (\d+)", line)
+    if heading:
+        settle = int(heading.group(1))
+        continue
+    visit = re.match(r"\S+ page \d+ (\S+): first visit ([\d.]+) ms, again ([\d.]+) ms", line)
+    if visit and settle is not None:
+        page = visit.group(1)
+        if page not in pages:
+            pages.append(page)
+        visits[settle][(page, "first")].append(float(visit.group(2)))
+        visits[settle][(page, "again")].append(float(visit.group(3)))
+
+if not visits:
+    sys.exit("no page visits in the input")
+
+settles = sorted(visits)
+runs = min(len(v) for s in settles for v in visits[s].values())
+print(f"\nfirst and later visit of each page of 主窗口, ms (median of {runs} runs):")
+header = "| page | " + " | ".join(
+    f"first, clicked {'at once' if s == 0 else f'after {s} ms'} | again" for s in settles) + " |"
+print(header)
+print("|" + " --- |" * (1 + 2 * len(settles)))
+for page in pages:
+    cells = []
+    for s in settles:
+        for kind in ("first", "again"):
+            cells.append(f"{statistics.median(visits[s][(page, kind)]):.0f}")
+    print(f"| {page} | " + " | ".join(cells) + " |")
+
+print("\ngoal: the first visit of a page <= 100 ms")
+for s in settles:
+    slowest = max(pages, key=lambda p: statistics.median(visits[s][(p, "first")]))
+    ms = statistics.median(visits[s][(slowest, "first")])
+    verdict = "met" if ms <= GOAL_MS else "NOT met"
+    when = "clicked at once" if s == 0 else f"clicked after {s} ms"
+    print(f"  {when:<28} slowest {slowest} {ms:6.1f} ms   {verdict}")
