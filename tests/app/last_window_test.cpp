@@ -2,6 +2,7 @@
 // fetch waits for a server that never answers. The program runs in a child
 // process, which the closing must end.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,10 +42,12 @@ using qinglan::testing::LoopbackServer;
   environment.optionsFile = "/nonexistent/options.ini";
   qinglan::app::Program program(environment);
   program.end_with_last_window();
+  // Once a second until 主窗口 is there: under the sanitizers on a loaded
+  // machine the web engine may take longer than that to bring it up.
   QTimer closer;
-  closer.setSingleShot(true);
   QObject::connect(&closer, &QTimer::timeout, [&] {
     if (QWidget* main = program.model().window(qinglan::ui::kMainWindow)) {
+      closer.stop();
       (void)!write(closed, "c", 1);
       main->close();
     }
@@ -70,8 +73,10 @@ TEST(LastWindow, ClosingItEndsTheProcessWhileAStartUpFetchHangs) {
     run_program(server.url(""), closed[1]);
   }
   close(closed[1]);
+  // A child that never shows its window fails the test rather than hang it.
+  pollfd closing{closed[0], POLLIN, 0};
   char byte = 0;
-  const bool closedWindow = read(closed[0], &byte, 1) == 1;
+  const bool closedWindow = poll(&closing, 1, 60'000) == 1 && read(closed[0], &byte, 1) == 1;
   const auto closedAt = std::chrono::steady_clock::now();
   close(closed[0]);
 
