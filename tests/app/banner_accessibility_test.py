@@ -121,7 +121,9 @@ def check_banner(label):
                 problems.append("(%d,%d %dx%d) lies outside the canvas at (%d,%d)"
                                 % (x, y, width, height, canvas_x, canvas_y))
                 break
-        if not states.contains(Atspi.StateType.VISIBLE):
+        # Found while its window was still coming up, it may not be visible
+        # yet: only a label that stops being visible once seen is a fault.
+        if places and not states.contains(Atspi.StateType.VISIBLE):
             problems.append("not visible")
             break
         time.sleep(0.1)
