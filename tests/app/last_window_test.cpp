@@ -1,8 +1,10 @@
 // The program ends as soon as its last window closes, also while a start-up
 // fetch waits for a server that never answers. The program runs in a child
 // process, which the closing must end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +13,9 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/composition.h"
 #include "tests/support/loopback_server.h"
@@ -22,6 +26,11 @@ namespace {
 using namespace std::chrono_literals;
 using qinglan::testing::LoopbackConnection;
 using qinglan::testing::LoopbackServer;
+
+// Set in the child's environment: the text server's address, and the pipe end
+// it reports the closing on.
+constexpr char kChildServer[] = "QINGLAN_LAST_WINDOW_SERVER";
+constexpr char kChildPipe[] = "QINGLAN_LAST_WINDOW_PIPE";
 
 // The child: the program against `server`, its 主窗口 closed a second after
 // it shows, which is while its created handler waits for the first text.
@@ -60,18 +69,40 @@ using qinglan::testing::LoopbackServer;
   std::_Exit(3);
 }
 
+// This test binary again, with only this test selected and the child's
+// settings in its environment. A fresh process rather than a bare fork: the
+// server's thread may hold a lock (the sanitizers' allocator's, say) at the
+// moment of a fork, and the forked child then waits on it forever.
+pid_t spawn_child(const std::string& server, int closed) {
+  std::vector<std::string> environment{std::string(kChildServer) + "=" + server,
+                                       std::string(kChildPipe) + "=" + std::to_string(closed)};
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string name = "last_window_child";
+  std::string filter = "--gtest_filter=LastWindow.ClosingItEndsTheProcessWhileAStartUpFetchHangs";
+  char* argv[] = {name.data(), filter.data(), nullptr};
+  pid_t child = -1;
+  if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  return child;
+}
+
 TEST(LastWindow, ClosingItEndsTheProcessWhileAStartUpFetchHangs) {
+  if (const char* server = std::getenv(kChildServer)) {
+    const char* pipe = std::getenv(kChildPipe);
+    run_program(server, pipe != nullptr ? std::atoi(pipe) : -1);
+  }
   LoopbackServer server([](LoopbackConnection& connection) {
     if (!connection.read_request().empty()) connection.wait_for_close(60s);
   });
   int closed[2];
   ASSERT_EQ(pipe(closed), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(closed[0]);
-    run_program(server.url(""), closed[1]);
-  }
+  // Only the write end goes to the child: its copy of the read end would keep
+  // the pipe open.
+  ASSERT_EQ(fcntl(closed[0], F_SETFD, FD_CLOEXEC), 0);
+  const pid_t child = spawn_child(server.url(""), closed[1]);
+  ASSERT_GT(child, 0);
   close(closed[1]);
   // A child that never shows its window fails the test rather than hang it.
   pollfd closing{closed[0], POLLIN, 0};
