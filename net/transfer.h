@@ -30,6 +30,25 @@ struct TransferLimits {
 void set_transfer_limits(const TransferLimits& limits);
 TransferLimits transfer_limits();
 
+// Held on a thread that the one waiting for it leaves by the transfer's
+// deadline by itself (a window's fetch thread): a transfer that would run on
+// a thread of its own so that its caller can leave at the deadline runs on
+// the calling thread instead. Under Wine every live thread costs about a
+// mebibyte.
+class WaiterLeavesAtDeadline {
+ public:
+  WaiterLeavesAtDeadline();
+  ~WaiterLeavesAtDeadline();
+  WaiterLeavesAtDeadline(const WaiterLeavesAtDeadline&) = delete;
+  WaiterLeavesAtDeadline& operator=(const WaiterLeavesAtDeadline&) = delete;
+
+  // Whether one is held on the calling thread.
+  static bool held();
+
+ private:
+  bool was_held_;
+};
+
 struct TransferRequest {
   std::string url;
   bool post = false;

@@ -1,4 +1,5 @@
-// The limits every transfer reads, whichever platform carries it out.
+// The limits every transfer reads, whichever platform carries it out, and
+// what a transfer knows of the thread that waits for its caller.
 #include <mutex>
 
 #include "net/transfer.h"
@@ -8,6 +9,7 @@ namespace {
 
 std::mutex limits_mutex;
 TransferLimits current_limits;
+thread_local bool waiter_leaves_at_deadline = false;
 
 }  // namespace
 
@@ -20,5 +22,13 @@ TransferLimits transfer_limits() {
   std::lock_guard lock(limits_mutex);
   return current_limits;
 }
+
+WaiterLeavesAtDeadline::WaiterLeavesAtDeadline() : was_held_(waiter_leaves_at_deadline) {
+  waiter_leaves_at_deadline = true;
+}
+
+WaiterLeavesAtDeadline::~WaiterLeavesAtDeadline() { waiter_leaves_at_deadline = was_held_; }
+
+bool WaiterLeavesAtDeadline::held() { return waiter_leaves_at_deadline; }
 
 }  // namespace qinglan::net

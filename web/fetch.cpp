@@ -5,11 +5,15 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "net/transfer.h"
 
 namespace qinglan::web {
 namespace {
@@ -48,6 +52,10 @@ std::string fetch_dispatching(const net::FetchText& blocking, std::string_view a
     std::lock_guard lock(exchange->mutex);
     if (!exchange->done) exchange->waiting = &loop;
   }
+  // A moment past the transfer's own deadline, the window stops waiting
+  // whatever the fetch does; its late text is dropped.
+  QTimer::singleShot(net::transfer_limits().total + std::chrono::seconds(1), &loop,
+                     &QEventLoop::quit);
   if (exchange->waiting) loop.exec();
   std::lock_guard lock(exchange->mutex);
   exchange->waiting = nullptr;
@@ -57,7 +65,8 @@ std::string fetch_dispatching(const net::FetchText& blocking, std::string_view a
   if (windowsBefore && !any_window_shown() && QGuiApplication::quitOnLastWindowClosed())
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                               Qt::QueuedConnection);
-  // Not done: the loop was ended from outside, by the program quitting.
+  // Not done: the loop was ended from outside, by the program quitting, or
+  // the deadline passed.
   return exchange->done ? std::move(exchange->text) : std::string();
 }
 

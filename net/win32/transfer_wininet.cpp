@@ -319,6 +319,8 @@ struct Abandonable {
 TransferResult transfer(const TransferRequest& request) {
   const TransferLimits limits = transfer_limits();
   const auto deadline = std::chrono::steady_clock::now() + limits.total;
+  // Whoever waits for this thread leaves at the deadline already.
+  if (WaiterLeavesAtDeadline::held()) return exchange(request, limits, deadline);
   auto shared = std::make_shared<Abandonable>();
   shared->request = request;
   if (request.body) {

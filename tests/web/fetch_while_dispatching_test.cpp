@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "net/transfer.h"
 #include "tests/support/posted_events.h"
 #include "tests/web/held_fetch.h"
 #include "web/ui_thread_mailbox.h"
@@ -50,6 +51,24 @@ TEST_F(FetchWhileDispatching, AFetchNestedInAnotherWaitsAndBothGetTheirText) {
   });
   EXPECT_EQ(fetch("outer"), "text for outer");
   EXPECT_EQ(innerText, "text for inner");
+}
+
+TEST_F(FetchWhileDispatching, TheWindowStopsWaitingASecondPastTheTransfersDeadline) {
+  const net::TransferLimits limits = net::transfer_limits();
+  net::TransferLimits short_limits = limits;
+  short_limits.total = std::chrono::milliseconds(200);
+  net::set_transfer_limits(short_limits);
+  HeldFetch held;  // never let go by the window
+  bool handled = false;
+  post_event_after(50, [&] { handled = true; });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(fetch_while_dispatching(held.blocking)("a"), "");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  held.release.set_value();
+  net::set_transfer_limits(limits);
+  EXPECT_TRUE(handled);
+  EXPECT_GE(waited, std::chrono::milliseconds(1200));
+  EXPECT_LT(waited, std::chrono::seconds(8)) << "waited as long as the fetch held";
 }
 
 TEST_F(FetchWhileDispatching, OffTheUserInterfaceThreadItSimplyRuns) {

@@ -1,13 +1,17 @@
 // Fetching a server text on Win32: the transfer runs on a thread of its own
 // while the user-interface thread sleeps in MsgWaitForMultipleObjectsEx and
-// dispatches its messages as they come.
+// dispatches its messages as they come. The window leaves the wait by the
+// transfer's deadline, so the transfer runs on that thread itself rather than
+// on one more of its own.
 #include <windows.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "binding/win32/message_pump.h"
+#include "net/transfer.h"
 #include "web/fetch.h"
 
 namespace qinglan::web {
@@ -27,10 +31,23 @@ struct Exchange {
   std::string text;
 };
 
+// Milliseconds from now until `deadline`, none below zero.
+DWORD milliseconds_until(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+}
+
 std::string fetch_dispatching(const net::FetchText& blocking, std::string_view address) {
   auto exchange = std::make_shared<Exchange>();
   if (!exchange->done) return blocking(address);
+  // A moment past the transfer's own deadline for a relay's end to reach
+  // WinINet; a transfer still running then (one over TLS to a server that
+  // holds it) is left to end by itself, its text dropped.
+  const auto deadline =
+      std::chrono::steady_clock::now() + net::transfer_limits().total + std::chrono::seconds(1);
   std::thread([exchange, blocking, address = std::string(address)] {
+    const net::WaiterLeavesAtDeadline leaves;
     std::string text = blocking(address);
     std::lock_guard lock(exchange->mutex);
     exchange->text = std::move(text);
@@ -38,12 +55,14 @@ std::string fetch_dispatching(const net::FetchText& blocking, std::string_view a
   }).detach();
 
   for (;;) {
-    DWORD woke =
-        MsgWaitForMultipleObjectsEx(1, &exchange->done, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    DWORD woke = MsgWaitForMultipleObjectsEx(1, &exchange->done, milliseconds_until(deadline),
+                                             QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_OBJECT_0) break;
+    if (woke == WAIT_TIMEOUT) return {};
     if (woke == WAIT_FAILED) {
       // Nothing left to wait on without spinning: wait for the text itself.
-      WaitForSingleObject(exchange->done, INFINITE);
+      if (WaitForSingleObject(exchange->done, milliseconds_until(deadline)) != WAIT_OBJECT_0)
+        return {};
       break;
     }
     if (!binding::win32::dispatch_pending_messages()) return {};
