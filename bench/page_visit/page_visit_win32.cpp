@@ -2,7 +2,9 @@
 // as qinglan.exe puts it together (its manifest, skin and handlers; no text
 // server answers): for every page, from the tab's selection changing until
 // the page is drawn, the first visit (when its controls are made) and a
-// later one. Prints the time until the window showed and one line a page.
+// later one. Prints the time until the program's start returned, when the
+// first click came and the last control before it was made (from the
+// window's showing), and one line a page.
 // The Windows build makes it (bench/page_visit/wine_page_visit.exe); run it
 // under Wine on an X display, as scripts/windows-test.sh runs the tests.
 //
@@ -68,6 +70,21 @@ void select(HWND tab, int page) {
   SendMessageW(GetParent(tab), WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
 }
 
+// When the window was activated (shown) and when the last child window was
+// made, seen by a hook on this thread: the pages made in idle time also
+// during the start's own waits (its handler's fetches dispatch messages).
+double shownAt = -1;
+double lastChildMadeAt = -1;
+
+LRESULT CALLBACK watch_windows(int code, WPARAM wp, LPARAM lp) {
+  if (code == HCBT_ACTIVATE && shownAt < 0) shownAt = now_ms();
+  if (code == HCBT_CREATEWND) {
+    const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lp);
+    if (create->lpcs->style & WS_CHILD) lastChildMadeAt = now_ms();
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
 void pump_for(qinglan::app::Program& program, double ms) {
   const double end = now_ms() + ms;
   while (now_ms() < end) {
@@ -128,6 +145,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (FAILED(OleInitialize(nullptr))) return 1;
   bool visited = true;
+  HHOOK hook = SetWindowsHookExW(WH_CBT, watch_windows, nullptr, GetCurrentThreadId());
   {
     qinglan::app::Environment environment;
     environment.textServer = "http://127.0.0.1:9";  // nothing listens: every text is empty
@@ -142,14 +160,19 @@ int wmain(int argc, wchar_t** argv) {
     const double started = now_ms();
     qinglan::app::Program program(environment);
     program.start();
-    std::printf("window shown after %.1f ms\n", now_ms() - started);
+    std::printf("start returned after %.1f ms\n", now_ms() - started);
     if (!startOnly) {
       pump_for(program, settle);
-      std::printf("first click %.0f ms later\n", settle);
+      // Read before the clicks make controls of their own.
+      if (shownAt >= 0)
+        std::printf("first click %.0f ms after the window showed, the last control before it made "
+                    "%.0f ms after\n",
+                    now_ms() - shownAt, lastChildMadeAt - shownAt);
       visited = visit_every_page(program);
     }
     std::fflush(stdout);
   }
+  if (hook) UnhookWindowsHookEx(hook);
   OleUninitialize();
   return visited ? 0 : 1;
 }

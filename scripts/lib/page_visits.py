@@ -12,12 +12,20 @@ from collections import defaultdict
 GOAL_MS = 100.0
 
 visits = defaultdict(lambda: defaultdict(list))  # settle -> (page, kind) -> ms
+clicked_at = defaultdict(list)  # settle -> ms after the window showed
+made_until = defaultdict(list)  # settle -> ms after the window showed
 pages = []
 settle = None
 for line in sys.stdin:
     heading = re.match(r"== settle (\d+)", line)
     if heading:
         settle = int(heading.group(1))
+        continue
+    made = re.match(r"first click ([\d.]+) ms after the window showed, the last control before "
+                    r"it made (-?[\d.]+) ms after", line)
+    if made and settle is not None:
+        clicked_at[settle].append(float(made.group(1)))
+        made_until[settle].append(float(made.group(2)))
         continue
     visit = re.match(r"\S+ page \d+ (\S+): first visit ([\d.]+) ms, again ([\d.]+) ms", line)
     if visit and settle is not None:
@@ -51,3 +59,11 @@ for s in settles:
     verdict = "met" if ms <= GOAL_MS else "NOT met"
     when = "clicked at once" if s == 0 else f"clicked after {s} ms"
     print(f"  {when:<28} slowest {slowest} {ms:6.1f} ms   {verdict}")
+
+print("\nwhen the first click came and the last control before it was made, ms after the window "
+      "showed (medians):")
+for s in settles:
+    if made_until[s]:
+        when = "clicked at once" if s == 0 else f"clicked after {s} ms"
+        print(f"  {when:<28} click at {statistics.median(clicked_at[s]):.0f}, last control made at "
+              f"{statistics.median(made_until[s]):.0f}")
