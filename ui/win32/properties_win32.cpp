@@ -87,7 +87,7 @@ void writeWindow(Win32WindowModel::Impl& impl, LiveWindow& window, Property p, c
 }
 
 // What a control waiting for its page reads: what was written to it, else
-// its record's value.
+// its record's value; nothing for what only the native control knows.
 ui::Value readHeld(const LiveControl& c, Property p) {
   const ControlDesc& d = *c.desc;
   switch (p) {
@@ -107,9 +107,8 @@ ui::Value readHeld(const LiveControl& c, Property p) {
 ui::Value readControl(LiveControl& c, Property p) {
   const ControlDesc& d = *c.desc;
   HWND h = c.hwnd;
-  if (c.waiting && (p == Property::Caption || p == Property::Content || p == Property::Checked ||
-                    p == Property::Position))
-    return readHeld(c, p);
+  if (c.waiting)
+    if (ui::Value held = readHeld(c, p); !std::holds_alternative<std::monostate>(held)) return held;
   switch (p) {
     case Property::Left:
       return number(c.rect.left);

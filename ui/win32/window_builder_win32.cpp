@@ -178,6 +178,23 @@ int tabCurrent(const LiveControl& tab) {
   return tab.hwnd ? static_cast<int>(SendMessageW(tab.hwnd, TCM_GETCURSEL, 0, 0)) : -1;
 }
 
+// Whether every tab control that `desc` lies in shows the page it lies on;
+// with `hiddenHides`, also whether every container it lies in is visible,
+// and a container missing from the window hides it as well.
+bool everyContainerShows(LiveWindow& window, const ControlDesc& desc, bool hiddenHides) {
+  const ControlDesc* current = &desc;
+  for (std::size_t depth = 0; !current->parent.empty() && depth <= window.controls.size();
+       ++depth) {
+    LiveControl* parent = window.find(current->parent);
+    if (!parent) return !hiddenHides;
+    if (hiddenHides && !parent->desc->visible) return false;
+    if (parent->desc->kind == Kind::TabControl && tabCurrent(*parent) != current->page)
+      return false;
+    current = parent->desc;
+  }
+  return true;
+}
+
 bool isContainer(Kind kind) {
   return kind == Kind::TabControl || kind == Kind::GroupBox;
 }
@@ -489,15 +506,7 @@ void Win32WindowModel::Impl::makeNative(LiveWindow& window, LiveControl& control
 }
 
 bool Win32WindowModel::Impl::onPageNotShown(LiveWindow& window, const ControlDesc& desc) {
-  const ControlDesc* current = &desc;
-  for (std::size_t depth = 0; !current->parent.empty() && depth <= window.controls.size();
-       ++depth) {
-    LiveControl* parent = window.find(current->parent);
-    if (!parent) return false;
-    if (parent->desc->kind == Kind::TabControl && tabCurrent(*parent) != current->page) return true;
-    current = parent->desc;
-  }
-  return false;
+  return !everyContainerShows(window, desc, false);
 }
 
 void Win32WindowModel::Impl::placeControl(LiveWindow& window, LiveControl& control) {
@@ -539,16 +548,7 @@ void Win32WindowModel::Impl::dockStatusBars(LiveWindow& window) {
 
 bool Win32WindowModel::Impl::isShown(LiveWindow& window, const ControlDesc& desc) {
   if (!desc.visible || desc.kind == Kind::Timer) return false;
-  const ControlDesc* current = &desc;
-  for (std::size_t depth = 0; !current->parent.empty() && depth <= window.controls.size();
-       ++depth) {
-    LiveControl* parent = window.find(current->parent);
-    if (!parent || !parent->desc->visible) return false;
-    if (parent->desc->kind == Kind::TabControl && tabCurrent(*parent) != current->page)
-      return false;
-    current = parent->desc;
-  }
-  return true;
+  return everyContainerShows(window, desc, true);
 }
 
 void Win32WindowModel::Impl::updateVisibility(LiveWindow& window) {
@@ -563,7 +563,7 @@ void Win32WindowModel::Impl::updateVisibility(LiveWindow& window) {
     if (!control.hwnd) continue;
     const bool shown = isShown(window, *control.desc);
     const bool visible = (GetWindowLongPtrW(control.hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (shown != visible && !shown) ShowWindow(control.hwnd, SW_HIDE);
+    if (visible && !shown) ShowWindow(control.hwnd, SW_HIDE);
   }
   ControlBuilder builder(*this, window);
   for (LiveControl* control : window.byId)
