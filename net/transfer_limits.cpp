@@ -27,8 +27,12 @@ WaiterLeavesAtDeadline::WaiterLeavesAtDeadline() : was_held_(waiter_leaves_at_de
   waiter_leaves_at_deadline = true;
 }
 
-WaiterLeavesAtDeadline::~WaiterLeavesAtDeadline() { waiter_leaves_at_deadline = was_held_; }
+WaiterLeavesAtDeadline::~WaiterLeavesAtDeadline() {
+  waiter_leaves_at_deadline = was_held_;
+}
 
-bool WaiterLeavesAtDeadline::held() { return waiter_leaves_at_deadline; }
+bool WaiterLeavesAtDeadline::held() {
+  return waiter_leaves_at_deadline;
+}
 
 }  // namespace qinglan::net

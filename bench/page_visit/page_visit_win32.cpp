@@ -165,9 +165,10 @@ int wmain(int argc, wchar_t** argv) {
       pump_for(program, settle);
       // Read before the clicks make controls of their own.
       if (shownAt >= 0)
-        std::printf("first click %.0f ms after the window showed, the last control before it made "
-                    "%.0f ms after\n",
-                    now_ms() - shownAt, lastChildMadeAt - shownAt);
+        std::printf(
+            "first click %.0f ms after the window showed, the last control before it made "
+            "%.0f ms after\n",
+            now_ms() - shownAt, lastChildMadeAt - shownAt);
       visited = visit_every_page(program);
     }
     std::fflush(stdout);
