@@ -78,6 +78,7 @@ pid_t spawn_child(const std::string& server, int closed) {
                                        std::string(kChildPipe) + "=" + std::to_string(closed)};
   for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string name = "last_window_child";
