@@ -29,6 +29,9 @@ struct TransferLimits {
 
 void set_transfer_limits(const TransferLimits& limits);
 TransferLimits transfer_limits();
+// How long a window waits for a transfer at most: its deadline, and a second
+// for a relay's end to reach the transfer on a loaded machine.
+std::chrono::milliseconds transfer_wait_limit();
 
 // Held on a thread that the one waiting for it leaves by the transfer's
 // deadline by itself (a window's fetch thread): a transfer that would run on

@@ -23,6 +23,10 @@ TransferLimits transfer_limits() {
   return current_limits;
 }
 
+std::chrono::milliseconds transfer_wait_limit() {
+  return transfer_limits().total + std::chrono::seconds(1);
+}
+
 WaiterLeavesAtDeadline::WaiterLeavesAtDeadline() : was_held_(waiter_leaves_at_deadline) {
   waiter_leaves_at_deadline = true;
 }

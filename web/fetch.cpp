@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -52,11 +51,12 @@ std::string fetch_dispatching(const net::FetchText& blocking, std::string_view a
     std::lock_guard lock(exchange->mutex);
     if (!exchange->done) exchange->waiting = &loop;
   }
-  // A moment past the transfer's own deadline, the window stops waiting
-  // whatever the fetch does; its late text is dropped.
-  QTimer::singleShot(net::transfer_limits().total + std::chrono::seconds(1), &loop,
-                     &QEventLoop::quit);
-  if (exchange->waiting) loop.exec();
+  if (exchange->waiting) {
+    // Past the wait limit the window stops waiting whatever the fetch does;
+    // its late text is dropped.
+    QTimer::singleShot(net::transfer_wait_limit(), &loop, &QEventLoop::quit);
+    loop.exec();
+  }
   std::lock_guard lock(exchange->mutex);
   exchange->waiting = nullptr;
   // Qt quits on its last window closing only once the program's event loop

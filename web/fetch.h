@@ -10,9 +10,8 @@ namespace qinglan::web {
 // paint and take input, and other handlers may run nested in the meantime, so
 // a handler must look again at what it writes to once the text is back. The
 // result is empty when the program began to quit during the wait, or when the
-// text is not back a second past the transfer's deadline
-// (net::transfer_limits().total); the thread is then left to end by itself
-// and touches nothing of the caller's. Off the
+// text is not back within net::transfer_wait_limit(); the thread is then left
+// to end by itself and touches nothing of the caller's. Off the
 // user-interface thread, or without an application, `blocking` simply runs.
 net::FetchText fetch_while_dispatching(net::FetchText blocking);
 

@@ -41,11 +41,9 @@ DWORD milliseconds_until(std::chrono::steady_clock::time_point deadline) {
 std::string fetch_dispatching(const net::FetchText& blocking, std::string_view address) {
   auto exchange = std::make_shared<Exchange>();
   if (!exchange->done) return blocking(address);
-  // A moment past the transfer's own deadline for a relay's end to reach
-  // WinINet; a transfer still running then (one over TLS to a server that
-  // holds it) is left to end by itself, its text dropped.
-  const auto deadline =
-      std::chrono::steady_clock::now() + net::transfer_limits().total + std::chrono::seconds(1);
+  // A transfer still running then (one over TLS to a server that holds it)
+  // is left to end by itself, its text dropped.
+  const auto deadline = std::chrono::steady_clock::now() + net::transfer_wait_limit();
   std::thread([exchange, blocking, address = std::string(address)] {
     const net::WaiterLeavesAtDeadline leaves;
     std::string text = blocking(address);
