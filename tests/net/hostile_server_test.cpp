@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "tests/net/support/hostile_server_fixture.h"
 #include "tests/support/hostile_sessions.h"
@@ -139,24 +141,30 @@ TEST_F(HostileServer, EndlessServersAreCutOffAtTheLimitsWithMemoryBounded) {
   // exchange lasts as long as its server, which is for ever.
   const auto bound = transfer_limits().total + 5s;
   constexpr std::size_t kMemoryBound = 32u << 20;
-  for (const testing::HostileCase& c : testing::hostile_cases()) {
-    SCOPED_TRACE(c.name);
-    LoopbackServer server(c.session);
-    std::string response_headers = "stale";
-    std::string body = "stale";
-    std::chrono::steady_clock::duration took{};
-    const std::size_t growth = testing::peak_growth_while([&] {
-      const auto start = std::chrono::steady_clock::now();
-      body = http_request(server.url(),
-                          {.response_headers = &response_headers, .max_body = kMaxTextBytes});
-      took = std::chrono::steady_clock::now() - start;
-    });
-    EXPECT_LT(took, bound);
-    EXPECT_LT(growth, kMemoryBound);
-    EXPECT_EQ(response_headers.starts_with("HTTP/1.1 200 OK\r\n"), c.head_arrives)
-        << response_headers.substr(0, 200);
-    EXPECT_LT(body.size(), 1000u);
-  }
+  // Also on a thread whose own waiter leaves at the deadline (a window's
+  // fetch thread): the transfer then runs on it, with nothing but its own
+  // bounds to end it.
+  for (const bool in_place : {false, true})
+    for (const testing::HostileCase& c : testing::hostile_cases()) {
+      SCOPED_TRACE(std::string(c.name) + (in_place ? ", run in place" : ""));
+      std::optional<WaiterLeavesAtDeadline> leaves;
+      if (in_place) leaves.emplace();
+      LoopbackServer server(c.session);
+      std::string response_headers = "stale";
+      std::string body = "stale";
+      std::chrono::steady_clock::duration took{};
+      const std::size_t growth = testing::peak_growth_while([&] {
+        const auto start = std::chrono::steady_clock::now();
+        body = http_request(server.url(),
+                            {.response_headers = &response_headers, .max_body = kMaxTextBytes});
+        took = std::chrono::steady_clock::now() - start;
+      });
+      EXPECT_LT(took, bound);
+      EXPECT_LT(growth, kMemoryBound);
+      EXPECT_EQ(response_headers.starts_with("HTTP/1.1 200 OK\r\n"), c.head_arrives)
+          << response_headers.substr(0, 200);
+      EXPECT_LT(body.size(), 1000u);
+    }
 }
 
 TEST_F(HostileServer, ZeroByteEndsTheTextButNotTheBytes) {
