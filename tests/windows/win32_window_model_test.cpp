@@ -9,8 +9,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <numeric>
 #include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "tests/windows/dc_pixels.h"
 #include "tests/windows/win32_model_fixture.h"
@@ -471,6 +476,49 @@ TEST_F(ModelTest, ChoosingAPageShowsItsControlsAndHidesTheOthers) {
   // The switch is drawn in one go, and the window draws again after it.
   EXPECT_TRUE(IsWindowVisible(main));
   EXPECT_TRUE(IsWindowVisible(model->control(kMainWindow, "分组框3")));
+}
+
+// The window's client area below the banner as its window holds it,
+// children included.
+std::vector<std::uint32_t> belowTheBanner(HWND main, HWND banner) {
+  RECT client{};
+  RECT bannerPlace{};
+  GetClientRect(main, &client);
+  GetWindowRect(banner, &bannerPlace);
+  MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&bannerPlace), 2);
+  client.top = bannerPlace.bottom;
+  HDC dc = GetDCEx(main, nullptr, DCX_CACHE);  // children not clipped away
+  std::vector<std::uint32_t> pixels = qinglan::testing::dcPixels(dc, client);
+  ReleaseDC(main, dc);
+  return pixels;
+}
+
+// A switch repaints once, after it, and only where the pages lie: the
+// window then shows what it shows when all of it is drawn again.
+TEST_F(ModelTest, ASwitchLeavesTheWindowAsAWholeRepaintWould) {
+  HWND main = open(kMainWindow);
+  ASSERT_NE(main, nullptr);
+  HWND tab = model->control(kMainWindow, "选择夹1");
+  HWND banner = model->control(kMainWindow, "画板1");
+  SetFocus(tab);  // no caret blinking in an edit box
+  auto choose = [&](int page) {
+    SendMessageW(tab, TCM_SETCURSEL, page, 0);
+    NMHDR change{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), TCN_SELCHANGE};
+    SendMessageW(main, WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
+    RedrawWindow(main, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  };
+  for (const auto& [from, to] : {std::pair{1, 2}, {2, 5}, {5, 1}, {1, 3}, {3, 6}, {6, 0}}) {
+    choose(from);
+    choose(to);
+    const std::vector<std::uint32_t> switched = belowTheBanner(main, banner);
+    RedrawWindow(main, nullptr, nullptr,
+                 RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const std::vector<std::uint32_t> whole = belowTheBanner(main, banner);
+    ASSERT_EQ(switched.size(), whole.size());
+    const auto differing = std::inner_product(switched.begin(), switched.end(), whole.begin(),
+                                              std::size_t{0}, std::plus<>(), std::not_equal_to<>());
+    EXPECT_EQ(differing, 0U) << "pixels that differ, page " << from << " to " << to;
+  }
 }
 
 // A page's controls get their windows when the page is first shown: what the

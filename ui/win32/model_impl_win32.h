@@ -118,7 +118,7 @@ class Win32WindowModel::Impl {
   void dockStatusBars(LiveWindow& window);
   // Shows the controls of the current pages and hides the others; a page
   // shown for the first time has its controls made.
-  void updateVisibility(LiveWindow& window);
+  void updateVisibility(LiveWindow& window, HWND switchedTab);
   // Makes the native window of a control that waits for its page (and of
   // the containers it lies in): for calls that need it before the page shows.
   void makeNative(LiveWindow& window, LiveControl& control);

@@ -551,33 +551,50 @@ bool Win32WindowModel::Impl::isShown(LiveWindow& window, const ControlDesc& desc
   return everyContainerShows(window, desc, true);
 }
 
-void Win32WindowModel::Impl::updateVisibility(LiveWindow& window) {
+void Win32WindowModel::Impl::updateVisibility(LiveWindow& window, HWND switchedTab) {
   // One repaint for the whole switch: otherwise every control hidden or shown
   // has what it covered erased and painted on its own, several round trips
-  // through the window system each.
+  // through the window system each. What is repainted is the tab control and
+  // whatever hid or showed, not the rest of the window.
   const bool batched = IsWindowVisible(window.hwnd) != FALSE;
   if (batched) SendMessageW(window.hwnd, WM_SETREDRAW, FALSE, 0);
+  RECT changed{};
+  auto addPlace = [&](HWND hwnd) {
+    RECT place{};
+    GetWindowRect(hwnd, &place);
+    MapWindowPoints(nullptr, window.hwnd, reinterpret_cast<POINT*>(&place), 2);
+    UnionRect(&changed, &changed, &place);
+  };
+  if (switchedTab) addPlace(switchedTab);
   // The page left is hidden before the one shown first is made, which then
   // shows as it is made.
   for (auto& [name, control] : window.controls) {
     if (!control.hwnd) continue;
     const bool shown = isShown(window, *control.desc);
     const bool visible = (GetWindowLongPtrW(control.hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (visible && !shown) ShowWindow(control.hwnd, SW_HIDE);
+    if (visible && !shown) {
+      addPlace(control.hwnd);
+      ShowWindow(control.hwnd, SW_HIDE);
+    }
   }
   ControlBuilder builder(*this, window);
   for (LiveControl* control : window.byId)
-    if (control && control->waiting && !onPageNotShown(window, *control->desc))
+    if (control && control->waiting && !onPageNotShown(window, *control->desc)) {
       builder.make(*control);
+      if (control->hwnd) addPlace(control->hwnd);
+    }
   for (auto& [name, control] : window.controls) {
     if (!control.hwnd) continue;
     const bool shown = isShown(window, *control.desc);
     const bool visible = (GetWindowLongPtrW(control.hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (shown && !visible) ShowWindow(control.hwnd, SW_SHOWNA);
+    if (shown && !visible) {
+      addPlace(control.hwnd);
+      ShowWindow(control.hwnd, SW_SHOWNA);
+    }
   }
   if (batched) {
     SendMessageW(window.hwnd, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(window.hwnd, nullptr, nullptr,
+    RedrawWindow(window.hwnd, &changed, nullptr,
                  RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
   }
 }

@@ -69,7 +69,7 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
     }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lp);
-      if (header->code == TCN_SELCHANGE) updateVisibility(window);
+      if (header->code == TCN_SELCHANGE) updateVisibility(window, header->hwndFrom);
       break;
     }
     case WM_HSCROLL:
