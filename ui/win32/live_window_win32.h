@@ -74,6 +74,9 @@ struct LiveWindow {
   ui::Instance instance = 0;  // which load made it
   std::map<std::string, LiveControl, std::less<>> controls;
   std::vector<LiveControl*> byId;  // index: id - kFirstControlId
+  // The controls whose pages are made in idle time, those of the largest
+  // page first: a page a click makes on its own then has few controls.
+  std::vector<LiveControl*> idleOrder;
   std::unordered_map<HWND, LiveControl*> byHwnd;
   SIZE client{};         // the client size last seen
   HWND focus = nullptr;  // the control that had the focus when the window was deactivated

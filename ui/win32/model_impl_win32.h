@@ -127,6 +127,8 @@ class Win32WindowModel::Impl {
   // In idle time after the window shows: makes waiting controls for a few
   // milliseconds; false once none waits.
   bool makeSomeWaiting(LiveWindow& window);
+  // The order in which idle time makes them: the largest page first.
+  void orderIdleMaking(LiveWindow& window);
   bool isShown(LiveWindow& window, const ControlDesc& desc);
   HFONT font(const ui::Font& record, UINT dpi);
   // Without redraw where the control is painted anew anyway: just made, or

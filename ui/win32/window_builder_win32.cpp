@@ -12,6 +12,7 @@
 #include <uxtheme.h>
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -479,20 +480,49 @@ std::unique_ptr<LiveWindow> Win32WindowModel::Impl::buildWindow(const WindowDesc
     if (control && control->waiting && !onPageNotShown(*window, *control->desc))
       builder.make(*control);
   dockStatusBars(*window);
+  orderIdleMaking(*window);
   return window;
+}
+
+void Win32WindowModel::Impl::orderIdleMaking(LiveWindow& window) {
+  // A control's page: the tab control nearest above it and the page of
+  // that tab control it lies on.
+  auto pageOf = [&window](const ControlDesc& desc) {
+    const ControlDesc* current = &desc;
+    for (std::size_t depth = 0; !current->parent.empty() && depth <= window.controls.size();
+         ++depth) {
+      const LiveControl* parent = window.find(current->parent);
+      if (!parent) break;
+      if (parent->desc->kind == Kind::TabControl) return std::pair{parent->desc, current->page};
+      current = parent->desc;
+    }
+    return std::pair<const ControlDesc*, int>{nullptr, -1};
+  };
+  std::map<std::pair<const ControlDesc*, int>, std::size_t> pageSize;
+  std::vector<std::pair<LiveControl*, std::size_t*>> waiting;
+  for (LiveControl* control : window.byId)
+    if (control && control->waiting)
+      waiting.emplace_back(control, &++pageSize[pageOf(*control->desc)]);
+  std::stable_sort(waiting.begin(), waiting.end(),
+                   [](const auto& a, const auto& b) { return *a.second > *b.second; });
+  window.idleOrder.clear();
+  for (const auto& entry : waiting) window.idleOrder.push_back(entry.first);
 }
 
 bool Win32WindowModel::Impl::makeSomeWaiting(LiveWindow& window) {
   // A few milliseconds at a time, so that a tick of the banner or a click
-  // that comes meanwhile waits no longer than that.
-  constexpr LONGLONG kSliceMs = 4;
+  // that comes meanwhile waits no longer than that: half a frame of a 60 Hz
+  // screen. The timer comes every 10 ms, so most of the time between goes to
+  // making, and under Wine every page is made about half a second after the
+  // window shows, before a user's first click.
+  constexpr LONGLONG kSliceMs = 8;
   LARGE_INTEGER frequency{};
   LARGE_INTEGER start{};
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
   ControlBuilder builder(*this, window);
-  for (LiveControl* control : window.byId) {
-    if (!control || !control->waiting) continue;
+  for (LiveControl* control : window.idleOrder) {
+    if (!control->waiting) continue;
     builder.make(*control);
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
