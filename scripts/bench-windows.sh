@@ -61,13 +61,14 @@ design=$(printf '%s\n' "${DEMO_SETTINGS[@]}" | sed -n 's/^-DMAIN_BROWSER_DESIGN_
   --address "$design" "$@"
 
 # How long a click on a tab keeps the user waiting: every page's first and
-# later visit in the program as qinglan.exe puts it together, clicked at once
-# and once the pages were made in idle time.
+# later visit in the program as qinglan.exe puts it together, clicked at once,
+# half a second after the window showed (a quick user) and once the pages
+# were made in idle time.
 "$strip_tool" -o "$scratch/programs/page_visit.exe" \
   "$WINDOWS_BUILD/bench/page_visit/wine_page_visit.exe"
 wine "$scratch/programs/page_visit.exe" --start-only >/dev/null 2>&1 || true
 for _ in 1 2 3; do
-  for settle in 0 3000; do
+  for settle in 0 500 3000; do
     echo "== settle $settle"
     wine "$scratch/programs/page_visit.exe" --settle "$settle" 2>/dev/null ||
       die "wine_page_visit.exe failed"

@@ -9,8 +9,9 @@
 // under Wine on an X display, as scripts/windows-test.sh runs the tests.
 //
 // Usage: wine_page_visit.exe [--settle MS] [--start-only]
-// MS: how long the program runs before the first click (default 0: the user
-// clicks at once); --start-only: ends once the window has shown.
+// MS: how long after the window showed the first click comes (default 0: the
+// user clicks as soon as the program's start returns); --start-only: ends
+// once the window has shown.
 #include <windows.h>
 // After windows.h, which they build on.
 #include <commctrl.h>
@@ -162,7 +163,7 @@ int wmain(int argc, wchar_t** argv) {
     program.start();
     std::printf("start returned after %.1f ms\n", now_ms() - started);
     if (!startOnly) {
-      pump_for(program, settle);
+      pump_for(program, shownAt >= 0 ? shownAt + settle - now_ms() : settle);
       // Read before the clicks make controls of their own.
       if (shownAt >= 0)
         std::printf(

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Summarises runs of wine_page_visit.exe (bench/page_visit): per page of
-主窗口, the median first and later visit over the runs, clicked at once and
-after the pages were made in idle time, and the slowest first visit against
-the goal. Reads the runs' output on standard input, each run headed by a line
+主窗口, the median first and later visit over the runs, for each time of the
+first click after the window showed (at once, as a quick user, after the pages
+were made in idle time), and the slowest first visit against the goal. Reads the runs' output on standard input, each run headed by a line
 "== settle MS"."""
 import re
 import statistics
@@ -39,10 +39,16 @@ if not visits:
     sys.exit("no page visits in the input")
 
 settles = sorted(visits)
+
+
+def clicked(settle):
+    return "clicked at once" if settle == 0 else f"clicked {settle} ms after it showed"
+
+
 runs = min(len(v) for s in settles for v in visits[s].values())
 print(f"\nfirst and later visit of each page of 主窗口, ms (median of {runs} runs):")
 header = "| page | " + " | ".join(
-    f"first, clicked {'at once' if s == 0 else f'after {s} ms'} | again" for s in settles) + " |"
+    f"first, {clicked(s)} | again" for s in settles) + " |"
 print(header)
 print("|" + " --- |" * (1 + 2 * len(settles)))
 for page in pages:
@@ -57,13 +63,13 @@ for s in settles:
     slowest = max(pages, key=lambda p: statistics.median(visits[s][(p, "first")]))
     ms = statistics.median(visits[s][(slowest, "first")])
     verdict = "met" if ms <= GOAL_MS else "NOT met"
-    when = "clicked at once" if s == 0 else f"clicked after {s} ms"
-    print(f"  {when:<28} slowest {slowest} {ms:6.1f} ms   {verdict}")
+    when = clicked(s)
+    print(f"  {when:<34} slowest {slowest} {ms:6.1f} ms   {verdict}")
 
 print("\nwhen the first click came and the last control before it was made, ms after the window "
       "showed (medians):")
 for s in settles:
     if made_until[s]:
-        when = "clicked at once" if s == 0 else f"clicked after {s} ms"
-        print(f"  {when:<28} click at {statistics.median(clicked_at[s]):.0f}, last control made at "
+        when = clicked(s)
+        print(f"  {when:<34} click at {statistics.median(clicked_at[s]):.0f}, last control made at "
               f"{statistics.median(made_until[s]):.0f}")
