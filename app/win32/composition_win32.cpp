@@ -40,7 +40,8 @@ Program::Program(const Environment& environment) {
           binding::make_window_system(), std::make_unique<web::ShellBrowser>()});
   parts_->bind(handlers_);
   // Waits that dispatch messages treat them as the model's own loops do.
-  binding::win32::set_message_dispatch([model = model_.get()](MSG& msg) { model->dispatch(msg); });
+  binding::win32::set_message_dispatch(
+      [model = model_.get()](MSG& msg) { model->dispatchInWait(msg); });
 }
 
 Program::~Program() {

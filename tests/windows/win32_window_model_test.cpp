@@ -587,22 +587,49 @@ TEST_F(ModelTest, APageIsMadeWhenFirstShownWithWhatWasWrittenBefore) {
   EXPECT_EQ(asked, std::vector<std::string>{"守卫"});
 }
 
+// How many of 主窗口's controls have a window of their own once all are made,
+// and how many have one now.
+std::size_t controlsWithWindows() {
+  const auto& controls = mainWindowDescription().controls;
+  return static_cast<std::size_t>(
+      std::count_if(controls.begin(), controls.end(),
+                    [](const ControlDesc& c) { return c.kind != Kind::Timer; }));
+}
+
+std::size_t controlsMade(Win32WindowModel& model) {
+  const auto& controls = mainWindowDescription().controls;
+  return static_cast<std::size_t>(std::count_if(
+      controls.begin(), controls.end(),
+      [&](const ControlDesc& c) { return model.control(kMainWindow, c.name) != nullptr; }));
+}
+
 // Once the window is on screen, idle time makes the pages not shown yet,
 // hidden, so that a first visit finds them made; what is shown stays.
 TEST_F(ModelTest, IdleTimeMakesThePagesNotShownYet) {
   HWND main = open(kMainWindow);
   ASSERT_NE(main, nullptr);
   model->write(kMainWindow, "选择框50", Property::Checked, true);
-  const WindowDesc& desc = mainWindowDescription();
-  auto allMade = [&] {
-    return std::all_of(desc.controls.begin(), desc.controls.end(), [&](const ControlDesc& c) {
-      return c.kind == Kind::Timer || model->control(kMainWindow, c.name) != nullptr;
-    });
-  };
-  ASSERT_TRUE(pumpUntil(allMade, 60s));
+  ASSERT_TRUE(pumpUntil([&] { return controlsMade(*model) == controlsWithWindows(); }, 60s));
   EXPECT_FALSE(IsWindowVisible(model->control(kMainWindow, "分组框3")));
   EXPECT_TRUE(IsWindowVisible(model->control(kMainWindow, "超文本浏览框1")));
   EXPECT_EQ(SendMessageW(model->control(kMainWindow, "选择框50"), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+// A wait nested in the program's loop (a fetch at start) is not idle time:
+// what it dispatches makes no page, so that its own work goes first; the loop
+// makes them once it runs again.
+TEST_F(ModelTest, AWaitNestedInTheLoopLeavesThePagesToIdleTime) {
+  ASSERT_NE(open(kMainWindow), nullptr);
+  const std::size_t shownFirst = controlsMade(*model);
+  ASSERT_LT(shownFirst, controlsWithWindows());
+  const auto end = std::chrono::steady_clock::now() + 300ms;
+  while (std::chrono::steady_clock::now() < end) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) model->dispatchInWait(msg);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  EXPECT_EQ(controlsMade(*model), shownFirst);
+  EXPECT_TRUE(pumpUntil([&] { return controlsMade(*model) == controlsWithWindows(); }, 60s));
 }
 
 // Another thread's reads and writes are carried out on this one, which keeps

@@ -205,6 +205,7 @@ class Win32WindowModel::Impl {
   BrowserFactory browsers_;
   DWORD uiThread_ = 0;
   ui::Instance made_ = 0;   // the last window instance made
+  int nestedWaits_ = 0;     // messages dispatched from inside a nested wait
   OwnedWindow callWindow_;  // message-only: runs calls from other threads
   std::map<std::string, std::unique_ptr<LiveWindow>, std::less<>> windows_;
   // Windows being destroyed: gone from windows_, kept until WM_NCDESTROY.

@@ -153,6 +153,17 @@ void Win32WindowModel::dispatch(MSG& msg) {
   impl_->pump(msg);
 }
 
+void Win32WindowModel::dispatchInWait(MSG& msg) {
+  struct Nested {
+    int& depth;
+    explicit Nested(int& d) : depth(++d) {}
+    ~Nested() { --depth; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+  } nested(impl_->nestedWaits_);
+  impl_->pump(msg);
+}
+
 void Win32WindowModel::setLastWindowClosed(std::function<void()> closed) {
   impl_->lastWindowClosed_ = std::move(closed);
 }

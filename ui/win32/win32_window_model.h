@@ -93,6 +93,11 @@ class Win32WindowModel : private ui::WindowBackend, public ui::ContractWindowMod
   // Shift-Tab, Esc as the window's rule says), then the window itself. The
   // program gives it to the waits that dispatch as well.
   void dispatch(MSG& msg);
+  // As dispatch, for a wait nested in the program's loop (a fetch, a pause):
+  // the program is busy then, so work that only fills idle time (making the
+  // pages not shown yet) waits until the loop runs again. A fetch at start
+  // then brings its text as soon as it can.
+  void dispatchInWait(MSG& msg);
   // Called when the last open window has gone, from inside whatever loop
   // dispatched its closing.
   void setLastWindowClosed(std::function<void()> closed);

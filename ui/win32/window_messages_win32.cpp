@@ -84,7 +84,7 @@ LRESULT Win32WindowModel::Impl::windowMessage(LiveWindow& window, UINT msg, WPAR
     }
     case WM_TIMER: {
       if (wp == kMakeWaitingTimer) {
-        if (!makeSomeWaiting(window)) KillTimer(hwnd, kMakeWaitingTimer);
+        if (nestedWaits_ == 0 && !makeSomeWaiting(window)) KillTimer(hwnd, kMakeWaitingTimer);
         return 0;
       }
       LiveControl* control = window.findById(static_cast<UINT>(wp));
