@@ -90,13 +90,12 @@ class Win32WindowModel : private ui::WindowBackend, public ui::ContractWindowMod
   void dispatchPending();
   // The one way every loop of the user-interface thread hands on a message:
   // the browser's accelerators, then the windows' dialog keys (Tab,
-  // Shift-Tab, Esc as the window's rule says), then the window itself. The
-  // program gives it to the waits that dispatch as well.
+  // Shift-Tab, Esc as the window's rule says), then the window itself.
   void dispatch(MSG& msg);
-  // As dispatch, for a wait nested in the program's loop (a fetch, a pause):
-  // the program is busy then, so work that only fills idle time (making the
-  // pages not shown yet) waits until the loop runs again. A fetch at start
-  // then brings its text as soon as it can.
+  // As dispatch, for the waits nested in the program's loop (a fetch, a
+  // pause), which the program gives it to. The program is busy then, so work
+  // that only fills idle time (making the pages not shown yet) waits until
+  // the loop runs again, and a fetch at start brings its text sooner.
   void dispatchInWait(MSG& msg);
   // Called when the last open window has gone, from inside whatever loop
   // dispatched its closing.
