@@ -97,6 +97,23 @@ struct LiveWindow {
     auto it = byHwnd.find(hwnd);
     return it == byHwnd.end() ? nullptr : it->second;
   }
+  // Walks up through the containers `desc` lies in, the nearest first:
+  // `visit(container, inside)` gets each container and the record directly
+  // inside it (whose page says which page of a tab control it lies on), and
+  // returns false to stop there. False when a container is missing from the
+  // window. Bounded by the number of controls, so records that name each
+  // other as containers cannot make it loop.
+  template <class Visit>
+  bool forEachContainer(const ControlDesc& desc, Visit visit) {
+    const ControlDesc* inside = &desc;
+    for (std::size_t depth = 0; !inside->parent.empty() && depth <= controls.size(); ++depth) {
+      LiveControl* container = find(inside->parent);
+      if (!container) return false;
+      if (!visit(*container, *inside)) return true;
+      inside = container->desc;
+    }
+    return true;
+  }
 };
 
 }  // namespace qinglan::ui::win32

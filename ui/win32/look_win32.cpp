@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "base/win32/colour.h"
@@ -96,16 +97,15 @@ Win32WindowModel::Impl::Ground Win32WindowModel::Impl::ground(LiveWindow& window
 Win32WindowModel::Impl::Ground Win32WindowModel::Impl::groundBeneath(LiveWindow& window,
                                                                      const ControlDesc& desc) {
   // A container's own colour, a tab page, or else the window.
-  const ControlDesc* current = &desc;
-  for (std::size_t depth = 0; !current->parent.empty() && depth <= window.controls.size();
-       ++depth) {
-    LiveControl* parent = window.find(current->parent);
-    if (!parent) break;
-    if (parent->desc->backColor) return {*parent->desc->backColor, brush(*parent->desc->backColor)};
-    if (parent->desc->kind == Kind::TabControl && look_)
-      return {look_->page, lookBrushes_.at(look_->page).get()};
-    current = parent->desc;
-  }
+  std::optional<Ground> ground;
+  window.forEachContainer(desc, [&](const LiveControl& container, const ControlDesc&) {
+    if (const auto& colour = container.desc->backColor)
+      ground = Ground{*colour, brush(*colour)};
+    else if (container.desc->kind == Kind::TabControl && look_)
+      ground = Ground{look_->page, lookBrushes_.at(look_->page).get()};
+    return !ground;
+  });
+  if (ground) return *ground;
   if (!look_) return {rgb_of(GetSysColor(COLOR_BTNFACE)), GetSysColorBrush(COLOR_BTNFACE)};
   return {look_->window, lookBrushes_.at(look_->window).get()};
 }

@@ -40,19 +40,15 @@ struct Container {
 
 Container containerOf(LiveWindow& window, const ControlDesc& desc) {
   Container c{window.hwnd, {0, 0}};
-  const ControlDesc* current = &desc;
-  for (std::size_t depth = 0; !current->parent.empty() && depth <= window.controls.size();
-       ++depth) {
-    LiveControl* parent = window.find(current->parent);
-    if (!parent) break;
-    if (parent->desc->kind == Kind::Canvas) {
-      c.hwnd = parent->hwnd;
-      break;
+  window.forEachContainer(desc, [&c](const LiveControl& container, const ControlDesc&) {
+    if (container.desc->kind == Kind::Canvas) {
+      c.hwnd = container.hwnd;
+      return false;
     }
-    c.offset.x += parent->rect.left;
-    c.offset.y += parent->rect.top;
-    current = parent->desc;
-  }
+    c.offset.x += container.rect.left;
+    c.offset.y += container.rect.top;
+    return true;
+  });
   return c;
 }
 
@@ -183,17 +179,14 @@ int tabCurrent(const LiveControl& tab) {
 // with `hiddenHides`, also whether every container it lies in is visible,
 // and a container missing from the window hides it as well.
 bool everyContainerShows(LiveWindow& window, const ControlDesc& desc, bool hiddenHides) {
-  const ControlDesc* current = &desc;
-  for (std::size_t depth = 0; !current->parent.empty() && depth <= window.controls.size();
-       ++depth) {
-    LiveControl* parent = window.find(current->parent);
-    if (!parent) return !hiddenHides;
-    if (hiddenHides && !parent->desc->visible) return false;
-    if (parent->desc->kind == Kind::TabControl && tabCurrent(*parent) != current->page)
-      return false;
-    current = parent->desc;
-  }
-  return true;
+  bool shows = true;
+  const bool allThere =
+      window.forEachContainer(desc, [&](const LiveControl& container, const ControlDesc& inside) {
+        shows = !(hiddenHides && !container.desc->visible) &&
+                !(container.desc->kind == Kind::TabControl && tabCurrent(container) != inside.page);
+        return shows;
+      });
+  return shows && (allThere || !hiddenHides);
 }
 
 bool isContainer(Kind kind) {
@@ -487,26 +480,27 @@ std::unique_ptr<LiveWindow> Win32WindowModel::Impl::buildWindow(const WindowDesc
 void Win32WindowModel::Impl::orderIdleMaking(LiveWindow& window) {
   // A control's page: the tab control nearest above it and the page of
   // that tab control it lies on.
+  using Page = std::pair<const ControlDesc*, int>;
   auto pageOf = [&window](const ControlDesc& desc) {
-    const ControlDesc* current = &desc;
-    for (std::size_t depth = 0; !current->parent.empty() && depth <= window.controls.size();
-         ++depth) {
-      const LiveControl* parent = window.find(current->parent);
-      if (!parent) break;
-      if (parent->desc->kind == Kind::TabControl) return std::pair{parent->desc, current->page};
-      current = parent->desc;
-    }
-    return std::pair<const ControlDesc*, int>{nullptr, -1};
+    Page page{nullptr, -1};
+    window.forEachContainer(desc, [&page](const LiveControl& container, const ControlDesc& inside) {
+      if (container.desc->kind == Kind::TabControl) page = {container.desc, inside.page};
+      return page.first == nullptr;
+    });
+    return page;
   };
-  std::map<std::pair<const ControlDesc*, int>, std::size_t> pageSize;
-  std::vector<std::pair<LiveControl*, std::size_t*>> waiting;
-  for (LiveControl* control : window.byId)
-    if (control && control->waiting)
-      waiting.emplace_back(control, &++pageSize[pageOf(*control->desc)]);
-  std::stable_sort(waiting.begin(), waiting.end(),
-                   [](const auto& a, const auto& b) { return *a.second > *b.second; });
+  std::map<Page, std::size_t> pageSize;
+  std::vector<std::pair<LiveControl*, Page>> waiting;
+  for (LiveControl* control : window.byId) {
+    if (!control || !control->waiting) continue;
+    waiting.emplace_back(control, pageOf(*control->desc));
+    ++pageSize[waiting.back().second];
+  }
+  std::stable_sort(waiting.begin(), waiting.end(), [&pageSize](const auto& a, const auto& b) {
+    return pageSize[a.second] > pageSize[b.second];
+  });
   window.idleOrder.clear();
-  for (const auto& entry : waiting) window.idleOrder.push_back(entry.first);
+  for (const auto& [control, page] : waiting) window.idleOrder.push_back(control);
 }
 
 bool Win32WindowModel::Impl::makeSomeWaiting(LiveWindow& window) {
